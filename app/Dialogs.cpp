@@ -1,1 +1,77 @@
 #include "app/Dialogs.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace veltrane {
+
+namespace {
+QString title()
+{
+    return QCoreApplication::applicationName();
+}
+} // namespace
+
+void QtDialogs::error(QWidget* parent, const QString& text)
+{
+    QMessageBox::critical(parent, title(), text, QMessageBox::Ok);
+}
+
+void QtDialogs::message(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, title(), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+SaveAnswer QtDialogs::askSave(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, title(), text, QMessageBox::NoButton, parent);
+    QPushButton* save = box.addButton(QStringLiteral("保存(&S)"), QMessageBox::AcceptRole);
+    QPushButton* discard =
+        box.addButton(QStringLiteral("不保存(&N)"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save) {
+        return SaveAnswer::Save;
+    }
+    if (box.clickedButton() == discard) {
+        return SaveAnswer::Discard;
+    }
+    return SaveAnswer::Cancel;
+}
+
+std::optional<QString> QtDialogs::openFile(QWidget* parent, const QString& startFolder,
+                                           const QString& filter)
+{
+    // A typed name of a file that does not exist is accepted; the load then reports it.
+    QFileDialog dialog(parent, QString(), startFolder, filter);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().front();
+}
+
+std::optional<QString> QtDialogs::chooseFolder(QWidget* parent, const QString& titleText)
+{
+    const QString folder =
+        QFileDialog::getExistingDirectory(parent, titleText, QString(), QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty()) {
+        return std::nullopt;
+    }
+    return folder;
+}
+
+void QtDialogs::openUrl(const QUrl& url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+} // namespace veltrane

@@ -1,1 +1,70 @@
-// Being written.
+#include "officerfile/OfficerFile.h"
+
+#include <QFile>
+
+#include "textconv/IoError.h"
+
+namespace veltrane {
+
+namespace {
+
+const QString kReadBeyondEnd = QStringLiteral("Read beyond end of file");
+
+// Existing file, read and write, never created; other programs may keep it open meanwhile.
+void openExisting(QFile& f)
+{
+    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
+        throw IoError(f.errorString(), f.fileName());
+    }
+    if (!f.seek(static_cast<qint64>(kHeaderSize))) {
+        throw IoError(f.errorString(), f.fileName());
+    }
+}
+
+} // namespace
+
+OfficerFile readOfficerFile(const QString& path)
+{
+    QFile f(path);
+    openExisting(f);
+    OfficerFile image;
+    auto bytes = image.bytes();
+    qint64 done = 0;
+    while (done < static_cast<qint64>(bytes.size())) {
+        const qint64 n = f.read(reinterpret_cast<char*>(bytes.data()) + done,
+                                static_cast<qint64>(bytes.size()) - done);
+        if (n < 0) {
+            throw IoError(f.errorString(), path);
+        }
+        if (n == 0) {
+            throw IoError(kReadBeyondEnd, path);
+        }
+        done += n;
+    }
+    return image;
+}
+
+void writeOfficerFile(const QString& path, const OfficerFile& file)
+{
+    QFile f(path);
+    openExisting(f);
+    auto bytes = file.bytes();
+    qint64 done = 0;
+    while (done < static_cast<qint64>(bytes.size())) {
+        const qint64 n = f.write(reinterpret_cast<const char*>(bytes.data()) + done,
+                                 static_cast<qint64>(bytes.size()) - done);
+        if (n <= 0) {
+            throw IoError(f.errorString(), path);
+        }
+        done += n;
+    }
+    if (!f.flush()) {
+        throw IoError(f.errorString(), path);
+    }
+    f.close();
+    if (f.error() != QFileDevice::NoError) {
+        throw IoError(f.errorString(), path);
+    }
+}
+
+} // namespace veltrane

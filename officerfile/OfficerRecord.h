@@ -13,7 +13,7 @@ namespace veltrane {
 inline constexpr std::size_t kHeaderSize = 90;
 inline constexpr std::size_t kRecordSize = 757;
 inline constexpr int kSlotCount = 150;
-inline constexpr std::size_t kImageSize = kRecordSize * kSlotCount; // 113,550
+inline constexpr std::size_t kImageSize = kRecordSize * kSlotCount;       // 113,550
 inline constexpr std::size_t kMinimumFileSize = kHeaderSize + kImageSize; // 113,640
 
 inline constexpr int kFirstOfficerNumber = 850;
@@ -97,18 +97,66 @@ inline constexpr Field compatibleOfficer {"compatibleOfficer", 739,   2, Kind::O
 // clang-format on
 
 inline constexpr std::array allFields{
-    familyName,       givenName,        styleName,          portrait,        sex,
-    debutYear,        birthYear,        deathYear,          bloodline,       father,
-    mother,           generation,       spouse,             compatibility,   likedOfficers,
-    dislikedOfficers, commitMarker,     spearAptitude,      halberdAptitude, crossbowAptitude,
-    cavalryAptitude,  siegeAptitude,    navyAptitude,       leadership,      war,
-    intelligence,     politics,         charm,              leadershipGrowth, warGrowth,
-    intelligenceGrowth, politicsGrowth, charmGrowth,        skill,           debateTopic,
-    righteousness,    ambition,         recruitPreference,  personality,     voice,
-    tone,             hanAttitude,      strategy,           homeAttachment,  hat,
-    face,             coat,             cloak,              bracer,          boots,
-    quiver,           look8,            weaponLeft,         weaponRight,     horse,
-    debateSkills,     biography,        swornSibling1,      swornSibling2,   compatibleOfficer,
+    familyName,
+    givenName,
+    styleName,
+    portrait,
+    sex,
+    debutYear,
+    birthYear,
+    deathYear,
+    bloodline,
+    father,
+    mother,
+    generation,
+    spouse,
+    compatibility,
+    likedOfficers,
+    dislikedOfficers,
+    commitMarker,
+    spearAptitude,
+    halberdAptitude,
+    crossbowAptitude,
+    cavalryAptitude,
+    siegeAptitude,
+    navyAptitude,
+    leadership,
+    war,
+    intelligence,
+    politics,
+    charm,
+    leadershipGrowth,
+    warGrowth,
+    intelligenceGrowth,
+    politicsGrowth,
+    charmGrowth,
+    skill,
+    debateTopic,
+    righteousness,
+    ambition,
+    recruitPreference,
+    personality,
+    voice,
+    tone,
+    hanAttitude,
+    strategy,
+    homeAttachment,
+    hat,
+    face,
+    coat,
+    cloak,
+    bracer,
+    boots,
+    quiver,
+    look8,
+    weaponLeft,
+    weaponRight,
+    horse,
+    debateSkills,
+    biography,
+    swornSibling1,
+    swornSibling2,
+    compatibleOfficer,
 };
 
 struct Range
@@ -119,8 +167,8 @@ struct Range
 
 // The bytes the editor never interprets; a commit leaves every one of them as loaded.
 inline constexpr std::array preserved{
-    Range{4, 1},   Range{9, 1},   Range{14, 1},  Range{15, 38}, Range{62, 1},
-    Range{72, 2},  Range{95, 5},  Range{101, 6}, Range{123, 1}, Range{135, 1},
+    Range{4, 1},   Range{9, 1},   Range{14, 1},   Range{15, 38},  Range{62, 1},
+    Range{72, 2},  Range{95, 5},  Range{101, 6},  Range{123, 1},  Range{135, 1},
     Range{147, 1}, Range{149, 3}, Range{652, 83}, Range{741, 16},
 };
 
@@ -173,8 +221,14 @@ static_assert(detail::tilesRecordExactly(),
               "fields and preserved ranges must cover bytes 0..756 exactly once");
 
 // Little-endian access; the only way the program reads or writes a number in a record.
-inline std::uint8_t readU8(ConstOfficerRecord rec, const Field& f) { return rec[f.offset]; }
-inline void writeU8(OfficerRecord rec, const Field& f, std::uint8_t v) { rec[f.offset] = v; }
+inline std::uint8_t readU8(ConstOfficerRecord rec, const Field& f)
+{
+    return rec[f.offset];
+}
+inline void writeU8(OfficerRecord rec, const Field& f, std::uint8_t v)
+{
+    rec[f.offset] = v;
+}
 inline std::uint16_t readU16(ConstOfficerRecord rec, const Field& f)
 {
     return static_cast<std::uint16_t>(rec[f.offset] | (rec[f.offset + 1] << 8));
@@ -193,8 +247,14 @@ inline std::span<const std::uint8_t> bytesOf(ConstOfficerRecord rec, const Field
     return rec.subspan(f.offset, f.size);
 }
 
-inline constexpr int slotOfOfficer(int officerNumber) { return officerNumber - 849; }
-inline constexpr int officerOfSlot(int slot) { return slot + 849; }
+inline constexpr int slotOfOfficer(int officerNumber)
+{
+    return officerNumber - 849;
+}
+inline constexpr int officerOfSlot(int slot)
+{
+    return slot + 849;
+}
 inline constexpr bool isCustomOfficer(int officerNumber)
 {
     return officerNumber >= kFirstOfficerNumber && officerNumber <= kLastOfficerNumber;
