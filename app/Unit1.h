@@ -1,0 +1,108 @@
+// The main window: its menu, the program-wide state, the start-up steps and the routing of every
+// event to the code that does the work. Its controls are the FormControls it derives from.
+#pragma once
+
+#include <QMainWindow>
+
+#include "app/Dialogs.h"
+#include "editor/FormControls.h"
+#include "officerfile/OfficerFile.h"
+#include "portraits/PortraitArchive.h"
+#include "textconv/CodeTables.h"
+
+class QAction;
+class QMenu;
+
+namespace veltrane {
+
+class TForm2;
+class TForm3;
+
+class TForm1 : public QMainWindow, public FormControls
+{
+    Q_OBJECT
+
+public:
+    // programFolder: where the code tables and the settings file lie (the executable's folder).
+    TForm1(Dialogs& dialogs, const QString& programFolder, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // False when the user left the start-up folder choice without a game folder: the program
+    // then ends without showing the window.
+    bool startUpCompleted() const { return startUpCompleted_; }
+
+    // The About window and the portrait chooser, created after the main window.
+    void attachWindows(TForm2* about, TForm3* chooser);
+
+    // Menu items, by their form names.
+    QMenu* F1 = nullptr;
+    QMenu* D1 = nullptr;
+    QAction* A1 = nullptr;
+    QAction* O1 = nullptr;
+    QAction* R1 = nullptr;
+    QAction* S1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* x1 = nullptr;
+    QAction* N11I1 = nullptr;
+
+    // Program-wide state, read by tests.
+    const veltrane::OfficerFile& officerFile() const { return officerFile_; }
+    const QString& officerFilePath() const { return officerFilePath_; }
+    const CodeTables& codeTables() const { return codeTables_; }
+    const PortraitIndex& portraitIndex() const { return portraitIndex_; }
+    int currentPortrait() const { return currentPortrait_; }
+    const QString& openDialogFolder() const { return openDialogFolder_; }
+
+    // Event handlers.
+    void FormShow();
+    void O1Click();
+    void R1Click();
+    void S1Click();
+    void x1Click();
+    void N11I1Click();
+    void A1Click();
+    void ListView1Click();
+    void ListView1Change();
+    void ListView1ColumnClick(int column);
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    template <class Handler>
+    void handle(Handler&& handler);
+    void FormCreate();
+    void buildMenu();
+    void connectControls();
+    void load(const QString& path);
+    void save();
+    // Unsaved commits: true when the user saved or discarded them, false to stop the command.
+    bool settleUnsavedChanges();
+    bool hasUnsavedChanges() const;
+
+    Dialogs& dialogs_;
+    QString programFolder_;
+    bool startUpCompleted_ = true;
+    bool shown_ = false;
+    TForm2* Form2 = nullptr;
+    TForm3* Form3 = nullptr;
+
+    veltrane::OfficerFile officerFile_;
+    // The image as last loaded or saved; a difference means unsaved commits.
+    veltrane::OfficerFile savedImage_;
+    QString officerFilePath_;
+    bool fileOpen_ = false;
+    CodeTables codeTables_;
+    PortraitIndex portraitIndex_;
+    int currentPortrait_ = 0;
+    int sortColumn_ = 0;
+    bool sortAscending_ = false;
+    QString openDialogFolder_;
+};
+
+} // namespace veltrane
