@@ -1,0 +1,156 @@
+// Choice-box behaviour and filling. The value of a choice is the box's current index, so typing
+// must move that index: Qt's own completer only proposes text and leaves the index where it was.
+#include "editor/ChoiceBoxes.h"
+
+#include <algorithm>
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QSignalBlocker>
+
+namespace veltrane {
+
+namespace {
+
+int firstItemStartingWith(const QComboBox& box, const QString& text)
+{
+    for (int row = 0, count = box.count(); row < count; ++row) {
+        if (box.itemText(row).startsWith(text)) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+// Edits after which completing again would undo what the user just did.
+bool removesText(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete ||
+           event->matches(QKeySequence::Cut) || event->matches(QKeySequence::DeleteStartOfWord) ||
+           event->matches(QKeySequence::DeleteEndOfWord) ||
+           event->matches(QKeySequence::DeleteEndOfLine) ||
+           event->matches(QKeySequence::DeleteCompleteLine) || event->matches(QKeySequence::Undo) ||
+           event->matches(QKeySequence::Redo);
+}
+
+// The edit field of a choice box. Every user edit (keys, input-method commits, paste) arrives as
+// textEdited; the box then selects the first item beginning with the text.
+class CompletingLineEdit final : public QLineEdit
+{
+public:
+    explicit CompletingLineEdit(QComboBox* box) : QLineEdit(box), box_(box)
+    {
+        connect(this, &QLineEdit::textEdited, this,
+                [this](const QString& text) { selectFirstMatch(text); });
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        completing_ = !removesText(event);
+        QLineEdit::keyPressEvent(event);
+        completing_ = true;
+    }
+
+private:
+    void selectFirstMatch(const QString& typed)
+    {
+        const int cursor = cursorPosition();
+        const int row = typed.isEmpty() ? -1 : firstItemStartingWith(*box_, typed);
+        // Rewrites this field: with the item's text, or with nothing for -1.
+        box_->setCurrentIndex(row);
+        // Complete only when typing at the end, so the cursor never jumps away from an insertion
+        // in the middle; the completed part stays selected, and the next key replaces it.
+        if (row >= 0 && completing_ && cursor == typed.size()) {
+            const QString item = box_->itemText(row);
+            setSelection(int(item.size()), int(typed.size() - item.size()));
+            return;
+        }
+        setText(typed);
+        setCursorPosition(cursor);
+    }
+
+    QComboBox* box_;
+    bool completing_ = true;
+};
+
+} // namespace
+
+OfficerRoster::OfficerRoster(QObject* parent)
+    : QAbstractListModel(parent), names_(initialRosterTexts())
+{
+}
+
+int OfficerRoster::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(names_.size());
+}
+
+QVariant OfficerRoster::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= names_.size() ||
+        (role != Qt::DisplayRole && role != Qt::EditRole)) {
+        return {};
+    }
+    return names_[index.row()];
+}
+
+QString OfficerRoster::name(int officerNumber) const
+{
+    return names_.value(officerNumber);
+}
+
+void OfficerRoster::rename(int officerNumber, const QString& name)
+{
+    Q_ASSERT(isCustomOfficer(officerNumber));
+    if (!isCustomOfficer(officerNumber)) {
+        return;
+    }
+    names_[officerNumber] = name;
+    const QModelIndex changed = index(officerNumber);
+    emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
+}
+
+void OfficerRoster::renameCustomOfficers(std::span<const QString, kSlotCount> names)
+{
+    std::copy(names.begin(), names.end(), names_.begin() + officerOfSlot(1));
+    emit dataChanged(index(officerOfSlot(1)), index(officerOfSlot(kSlotCount)),
+                     {Qt::DisplayRole, Qt::EditRole});
+}
+
+void setUpChoiceBox(QComboBox* box)
+{
+    box->setLineEdit(new CompletingLineEdit(box));
+    // setLineEdit brings Qt's completer along (removing it deletes it); ours takes its place.
+    box->setCompleter(nullptr);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setMaxVisibleItems(8);
+    if (auto* list = qobject_cast<QListView*>(box->view())) {
+        list->setUniformItemSizes(true); // the roster's 1001 rows need no measuring one by one
+    }
+}
+
+void fillChoiceBoxes(FormControls& controls, OfficerRoster& roster)
+{
+    for (const ChoiceBox& choice : kChoiceBoxes) {
+        QComboBox* box = controls.*choice.box;
+        const QSignalBlocker blocker(box);
+        setUpChoiceBox(box);
+        box->clear();
+        box->addItems(itemTexts(choice.items));
+        box->setCurrentIndex(-1);
+    }
+    for (QComboBox* FormControls::*officerBox : kOfficerBoxes) {
+        QComboBox* box = controls.*officerBox;
+        const QSignalBlocker blocker(box);
+        setUpChoiceBox(box);
+        box->setModel(&roster);
+        box->setCurrentIndex(-1);
+    }
+    const QSignalBlocker blocker(controls.ComboBox1);
+    controls.ComboBox1->setCurrentIndex(0);
+}
+
+} // namespace veltrane

@@ -1,0 +1,51 @@
+// The main window's choice boxes: the shared officer roster, how every box completes typed text,
+// and filling the boxes with their lists when the window is built.
+#pragma once
+
+#include <span>
+
+#include <QAbstractListModel>
+#include <QStringList>
+
+#include "editor/Vocabularies.h"
+
+class QComboBox;
+
+namespace veltrane {
+
+// The 1001 officer names behind all sixteen officer-reference boxes. The boxes share this one
+// model, so a rename reaches all of them at once, while each box keeps its own current index.
+class OfficerRoster final : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    explicit OfficerRoster(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    QString name(int officerNumber) const;
+
+    // Renames custom officer `officerNumber` (850..999); other entries are fixed.
+    void rename(int officerNumber, const QString& name);
+
+    // Renames custom officers 850..999 in one go, as a load does: one change notice for the
+    // block instead of one per entry.
+    void renameCustomOfficers(std::span<const QString, kSlotCount> names);
+
+private:
+    QStringList names_;
+};
+
+// Makes `box` an editable drop-down of 8 visible rows that completes typed text to the first
+// item beginning with it and selects that item; text that begins no item leaves the box with no
+// selection but keeps the text. Items are never sorted and typed text is never added.
+void setUpChoiceBox(QComboBox* box);
+
+// Gives every choice box of the main window its list and its behaviour: the lists of
+// kChoiceBoxes, and `roster` for the sixteen officer-reference boxes. ComboBox1 ends with "男"
+// selected; every other box with no selection and empty text.
+void fillChoiceBoxes(FormControls& controls, OfficerRoster& roster);
+
+} // namespace veltrane
