@@ -1,0 +1,141 @@
+// The game folder cycle: browse, check for the archive, tell the user, browse again.
+#include "app/GameFolder.h"
+
+#include <utility>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/Dialogs.h"
+#include "portraits/PortraitArchive.h"
+#include "textconv/Gbk.h"
+#include "textconv/IoError.h"
+
+namespace veltrane {
+
+namespace {
+
+const QString kBrowserTitle = QStringLiteral("请选择三国志11的安装目录");
+const QString kWrongFolder = QStringLiteral("该目录不是三国志11目录,请重新设置");
+
+QString withFinalSeparator(const QString& folder)
+{
+    QString path = QDir::fromNativeSeparators(folder);
+    if (!path.endsWith('/')) {
+        path += '/';
+    }
+    return path;
+}
+
+// The first line: up to LF, CR LF, a 0x1A byte or the end, nothing trimmed.
+QByteArray firstLine(const QByteArray& bytes)
+{
+    qsizetype end = 0;
+    while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\x1A') {
+        ++end;
+    }
+    if (end < bytes.size() && bytes[end] == '\n' && end > 0 && bytes[end - 1] == '\r') {
+        --end;
+    }
+    return bytes.left(end);
+}
+
+} // namespace
+
+GameFolder::GameFolder(Dialogs& dialogs, QString settingsFolder)
+    : dialogs_(dialogs), settingsFolder_(std::move(settingsFolder))
+{
+}
+
+QString GameFolder::archivePath() const
+{
+    return veltrane::archivePath(gamePath_);
+}
+
+QString GameFolder::settingsPath() const
+{
+    return QDir(settingsFolder_).filePath(QLatin1String(kSettingsFileName));
+}
+
+bool GameFolder::startUp(QWidget* parent)
+{
+    if (!QFileInfo(settingsPath()).isFile()) {
+        return settle(parent, Mode::StartUp, true);
+    }
+    try {
+        readSettings();
+    } catch (const IoError& e) {
+        dialogs_.error(parent, e.message());
+        return true;
+    }
+    return settle(parent, Mode::StartUp, false);
+}
+
+void GameFolder::choose(QWidget* parent)
+{
+    settle(parent, Mode::Menu, true);
+}
+
+bool GameFolder::settle(QWidget* parent, Mode mode, bool browseFirst)
+{
+    bool browse = browseFirst;
+    for (;;) {
+        if (browse) {
+            const std::optional<QString> chosen = dialogs_.chooseFolder(parent, kBrowserTitle);
+            if (chosen && !chosen->isEmpty()) {
+                gamePath_ = withFinalSeparator(*chosen);
+            } else if (!passesCheck()) {
+                // Without this way out a user who lacks the game folder could only kill the
+                // program: at start-up cancelling ends it, from the menu it keeps the folder.
+                return mode == Mode::Menu;
+            }
+        }
+        if (passesCheck()) {
+            // Rewritten on every pass, also when nothing changed.
+            try {
+                writeSettings();
+            } catch (const IoError& e) {
+                dialogs_.error(parent, e.message());
+            }
+            return true;
+        }
+        dialogs_.message(parent, kWrongFolder);
+        browse = true;
+    }
+}
+
+bool GameFolder::passesCheck() const
+{
+    return QFileInfo(archivePath()).isFile();
+}
+
+void GameFolder::readSettings()
+{
+    QFile f(settingsPath());
+    if (!f.open(QIODevice::ReadOnly)) {
+        throw IoError(f.errorString(), f.fileName());
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        throw IoError(f.errorString(), f.fileName());
+    }
+    gamePath_ = fromGbk(firstLine(bytes));
+}
+
+void GameFolder::writeSettings() const
+{
+    const GbkEncoding gbk = toGbk(gamePath_);
+    if (!gbk.ok()) {
+        // The file holds GBK only; a name it cannot hold would come back as another folder.
+        throw IoError(QStringLiteral("目录名含有GBK无法表示的字符：%1").arg(gbk.unencodable),
+                      settingsPath());
+    }
+    QFile f(settingsPath());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        f.write(gbk.bytes) != gbk.bytes.size() || !f.flush()) {
+        throw IoError(f.errorString(), f.fileName());
+    }
+}
+
+} // namespace veltrane
