@@ -1,0 +1,32 @@
+#include "resources/Resources.h"
+
+#include <QString>
+
+// Q_INIT_RESOURCE declares the registration function in the enclosing namespace, so it must be
+// used outside ours.
+static void registerVeltraneResources()
+{
+    Q_INIT_RESOURCE(veltrane);
+}
+
+namespace veltrane {
+
+void initResources()
+{
+    static const bool registered = (registerVeltraneResources(), true);
+    (void)registered;
+}
+
+QIcon appIcon()
+{
+    initResources();
+    return QIcon(QStringLiteral(":/veltrane/veltrane.png"));
+}
+
+QPixmap placeholderPortrait()
+{
+    initResources();
+    return QPixmap(QStringLiteral(":/veltrane/placeholder-portrait.jpg"), "JPEG");
+}
+
+} // namespace veltrane

@@ -1,0 +1,15 @@
+// The program's name and version, as the captions, the About window and the desktop show them.
+#pragma once
+
+namespace veltrane {
+
+inline constexpr char kProductName[] = "Veltrane";
+// File and product version of the program.
+inline constexpr char kVersion[] = "1.0.0.0";
+// The version the window captions show ("Veltrane1.10", "Veltrane  1.10(Build 326)").
+inline constexpr char kCaptionVersion[] = "1.10";
+inline constexpr int kBuild = 326;
+// Base name of the installed veltrane.desktop file, for QGuiApplication::setDesktopFileName.
+inline constexpr char kDesktopFileName[] = "veltrane";
+
+} // namespace veltrane
