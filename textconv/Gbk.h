@@ -1,4 +1,6 @@
 // The GBK boundary of the windows: every text the windows show or take passes through here.
+// GBK here is Windows code page 936, user-defined areas included (AAA1..AFFE, F8A1..FEFE and
+// A140..A7A0 as U+E000..U+E765), which is what the game's user-defined characters map to.
 #pragma once
 
 #include <QByteArray>
@@ -7,12 +9,12 @@
 
 namespace veltrane {
 
-// Decodes GBK bytes (code page 936, user-defined areas included) for display.
+// Decodes GBK bytes for display; bytes that are no GBK character become U+FFFD.
 QString fromGbk(QByteArrayView bytes);
 
 struct GbkEncoding
 {
-    QByteArray bytes;
+    QByteArray bytes;    // with '?' in place of each character GBK cannot hold
     QString unencodable; // the characters GBK cannot hold, each once, in order of appearance
     bool ok() const { return unencodable.isEmpty(); }
 };
