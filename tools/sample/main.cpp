@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <exception>
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QStringList>
 
 #include "portraits/PortraitArchive.h"
@@ -16,9 +16,8 @@
 
 int main(int argc, char** argv)
 {
-    // The faces are painted into images; no screen is needed.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // The faces are painted into images with our own digits: no screen and no fonts needed.
+    QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 3) {
         std::fprintf(stderr, "usage: veltrane_sample OUTPUT_FOLDER TABLE_FOLDER\n");
