@@ -93,7 +93,7 @@ PortraitPixels readBlock(ArchiveFile& archive, int n, EntryStart entry)
     const std::uint32_t offset = entry.dataLength < kPrimaryDataLength
                                      ? archive.readU32At(entryOffset(n) + 8)
                                      : entry.primaryOffset;
-    std::array<std::uint8_t, kBlockSize> block{};
+    std::array<std::uint8_t, kBlockSize> block; // filled whole or the read throws
     archive.read(offset, block);
     return decodePortrait(block);
 }
@@ -140,16 +140,21 @@ PortraitIndex scanPortraitIndex(const QString& path)
 
 PortraitPixels decodePortrait(PortraitBlock block)
 {
-    PortraitPixels pixels{};
+    // Each picture row is two runs of its stored row: stored columns 8..63, then 0..7.
+    constexpr std::size_t kTail = 3 * kStoredColumnShift;
+    PortraitPixels pixels; // every byte is written below
     std::uint8_t* out = pixels.data();
-    for (int y = 0; y < kPortraitHeight; ++y) {
-        const std::uint8_t* row = block.data() + kBlockRowSize * static_cast<unsigned>(y);
-        for (int x = 0; x < kPortraitWidth; ++x) {
-            const std::uint8_t* bgr = row + 3 * ((x + kStoredColumnShift) % kPortraitWidth);
-            *out++ = bgr[2];
-            *out++ = bgr[1];
-            *out++ = bgr[0];
+    auto copyRun = [&out](const std::uint8_t* from, const std::uint8_t* to) {
+        for (; from != to; from += 3) {
+            *out++ = from[2];
+            *out++ = from[1];
+            *out++ = from[0];
         }
+    };
+    for (std::size_t y = 0; y < kPortraitHeight; ++y) {
+        const std::uint8_t* row = block.data() + kBlockRowSize * y;
+        copyRun(row + kTail, row + kBlockRowSize);
+        copyRun(row, row + kTail);
     }
     return pixels;
 }

@@ -1,0 +1,147 @@
+// Portraits are never cached: each showing opens the archive, reads one index entry and one
+// 15,360-byte block, decodes it and closes the file again. These measure that beside the floor
+// of the same raw reads, the decode alone, the label's share, and the start-up index scan.
+#include <array>
+#include <cstdint>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "portraits/PortraitArchive.h"
+#include "portraits/PortraitImage.h"
+#include "support/PortraitFixtures.h"
+#include "tools/sample/SampleArchive.h"
+
+namespace veltrane {
+namespace {
+
+// A small archive: a few dozen pictures in both forms, spread over the file.
+struct Archive
+{
+    Archive()
+    {
+        sample::ArchiveBuilder archive(7);
+        for (int n = 0; n < kPictures; ++n) {
+            const std::uint32_t offset = archive.appendBlock(sample::drawSampleFace(n), 40);
+            archive.setPicture(n * 50, offset,
+                               n % 2 == 0 ? sample::BlockForm::Primary
+                                          : sample::BlockForm::Secondary);
+        }
+        path = dir.filePath("San11Face00.fce");
+        archive.writeTo(path);
+        index = scanPortraitIndex(path);
+    }
+
+    static constexpr int kPictures = 40;
+    QTemporaryDir dir;
+    QString path;
+    PortraitIndex index;
+};
+
+const Archive& archive()
+{
+    static const Archive a;
+    return a;
+}
+
+int numberOf(std::int64_t i)
+{
+    return static_cast<int>(i % Archive::kPictures) * 50;
+}
+
+std::uint32_t u32(const char* p)
+{
+    return static_cast<std::uint8_t>(p[0]) | static_cast<std::uint8_t>(p[1]) << 8 |
+           static_cast<std::uint8_t>(p[2]) << 16 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(p[3])) << 24;
+}
+
+// What showPortrait reads, with nothing around it: open, entry, block, close.
+void BM_RawReads(benchmark::State& state)
+{
+    const Archive& a = archive();
+    std::array<char, kBlockSize> block{};
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        const int n = numberOf(i++);
+        QFile f(a.path);
+        f.open(QIODevice::ReadOnly);
+        std::array<char, 12> entry{};
+        f.seek(kIndexOffset + kIndexEntrySize * static_cast<unsigned>(n));
+        f.read(entry.data(), 8);
+        std::uint32_t offset = u32(entry.data());
+        if (u32(entry.data() + 4) < kPrimaryDataLength) {
+            f.read(entry.data() + 8, 4);
+            offset = u32(entry.data() + 8);
+        }
+        f.seek(offset);
+        f.read(block.data(), block.size());
+        benchmark::DoNotOptimize(block.data());
+    }
+    state.SetBytesProcessed(state.iterations() * kBlockSize);
+}
+BENCHMARK(BM_RawReads);
+
+void BM_PortraitToShow(benchmark::State& state)
+{
+    const Archive& a = archive();
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        const ShownPortrait shown = portraitToShow(a.path, a.index, numberOf(i++));
+        benchmark::DoNotOptimize(shown.pixels.data());
+    }
+    state.SetBytesProcessed(state.iterations() * kBlockSize);
+}
+BENCHMARK(BM_PortraitToShow);
+
+void BM_ShowPortraitInLabel(benchmark::State& state)
+{
+    const Archive& a = archive();
+    QLabel label;
+    QPixmap placeholder(kPortraitWidth, kPortraitHeight);
+    placeholder.fill(Qt::gray);
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        showPortrait(&label, a.path, a.index, numberOf(i++), placeholder);
+    }
+}
+BENCHMARK(BM_ShowPortraitInLabel);
+
+void BM_DecodePortrait(benchmark::State& state)
+{
+    const sample::StoredBlock block = sample::encodePortrait(sample::drawSampleFace(1));
+    for (auto _ : state) {
+        const PortraitPixels pixels = decodePortrait(block);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+BENCHMARK(BM_DecodePortrait);
+
+void BM_ScanPortraitIndex(benchmark::State& state)
+{
+    const Archive& a = archive();
+    for (auto _ : state) {
+        const PortraitIndex index = scanPortraitIndex(a.path);
+        benchmark::DoNotOptimize(index.portraitCount);
+    }
+}
+BENCHMARK(BM_ScanPortraitIndex);
+
+} // namespace
+} // namespace veltrane
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
