@@ -1,14 +1,29 @@
 // The main window's handlers that reach the portrait chooser and the list ordering.
+#include "app/Guard.h"
 #include "app/Unit1.h"
+#include "editor/OfficerListOrder.h"
+#include "portraits/PortraitImage.h"
+#include "portraits/Unit3.h"
 
 namespace veltrane {
 
 void TForm1::ListView1ColumnClick(int column)
 {
-    sortAscending_ = !sortAscending_;
-    sortColumn_ = column;
+    guarded(dialogs_, this,
+            [&] { sortOnHeaderClick(ListView1, column, sortColumn_, sortAscending_); });
 }
 
-void TForm1::Button3Click() {}
+void TForm1::Button3Click()
+{
+    guarded(dialogs_, this, [&] {
+        if (!Form3) {
+            return;
+        }
+        Form3->open(this, currentPortrait_);
+        // Picked or not, the portrait box shows currentPortrait from the same archive.
+        showPortrait(Image1, Form3->archivePath(), portraitIndex_, currentPortrait_,
+                     Form3->placeholder());
+    });
+}
 
 } // namespace veltrane
