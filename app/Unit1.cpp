@@ -2,14 +2,25 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QTreeWidget>
 
+#include "about/Unit2.h"
 #include "app/Guard.h"
+#include "app/SaveFolder.h"
+#include "app/Unit1Layout.h"
+#include "editor/ChoiceBoxes.h"
 #include "editor/OfficerList.h"
+#include "portraits/Unit3.h"
+#include "resources/Fonts.h"
+#include "resources/Resources.h"
 
 namespace veltrane {
 
@@ -32,15 +43,28 @@ void TForm1::handle(Handler&& handler)
     guarded(dialogs_, this, std::forward<Handler>(handler));
 }
 
-TForm1::TForm1(Dialogs& dialogs, const QString& programFolder, QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs), programFolder_(programFolder)
+Places Places::ofThisProgram()
+{
+    return Places{QCoreApplication::applicationDirPath(),
+                  QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                  QDir::homePath(), qEnvironmentVariable("WINEPREFIX")};
+}
+
+TForm1::TForm1(Dialogs& dialogs, const Places& places, QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs), places_(places),
+      gameFolder_(dialogs, places.programFolder), roster_(new OfficerRoster(this))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
+    setWindowIcon(appIcon());
+    setFont(formFont());
 
     auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
     client->setFixedSize(kClientWidth, kClientHeight);
     setCentralWidget(client);
+    buildMainForm(client, *this);
+    fillChoiceBoxes(*this, *roster_);
     buildMenu();
     connectControls();
 
@@ -106,7 +130,24 @@ void TForm1::buildMenu()
     }
 }
 
-void TForm1::connectControls() {}
+void TForm1::connectControls()
+{
+    // The list: a click or any change of the selection shows the selected officer.
+    connect(ListView1, &QTreeWidget::itemClicked, this, [this] { ListView1Click(); });
+    connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] { ListView1Change(); });
+    ListView1->header()->setSectionsClickable(true);
+    connect(ListView1->header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { ListView1ColumnClick(column); });
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+}
+
+QPixmap TForm1::placeholder() const
+{
+    return Form3 ? Form3->placeholder() : placeholderPortrait();
+}
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
@@ -131,7 +172,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 // ---------------------------------------------------------------------------------------------
 // Start-up
 
-void TForm1::FormCreate() {}
+void TForm1::FormCreate()
+{
+    // The game folder is settled before the window is shown; the browser may come up here.
+    startUpCompleted_ = gameFolder_.startUp(this);
+}
 
 void TForm1::showEvent(QShowEvent* event)
 {
@@ -142,7 +187,18 @@ void TForm1::showEvent(QShowEvent* event)
     }
 }
 
-void TForm1::FormShow() {}
+void TForm1::FormShow()
+{
+    Image1->setPixmap(placeholder());
+    handle([&] {
+        openDialogFolder_ =
+            saveDataStartFolder(places_.documentsFolder, places_.homeFolder, places_.winePrefix);
+    });
+    // Each step reports its own failure and the later ones still run: without the code tables
+    // every name would read as empty and the next commit would destroy it.
+    handle([&] { portraitIndex_ = scanPortraitIndex(archivePath()); });
+    handle([&] { codeTables_.loadCodeTables(places_.programFolder); });
+}
 
 // ---------------------------------------------------------------------------------------------
 // File menu
@@ -190,8 +246,12 @@ void TForm1::load(const QString& path)
     fileOpen_ = true;
 
     const auto names = fillOfficerList(ListView1, officerFile_, codeTables_);
-    (void)names;
-    ListView1->setCurrentItem(ListView1->topLevelItem(0));
+    roster_->renameCustomOfficers(names);
+    {
+        // Selecting the first row is part of the load; it is shown once, below.
+        const QSignalBlocker blocker(ListView1);
+        ListView1->setCurrentItem(ListView1->topLevelItem(0));
+    }
     ListView1Click();
 }
 
@@ -242,8 +302,18 @@ void TForm1::closeEvent(QCloseEvent* event)
 // ---------------------------------------------------------------------------------------------
 // Settings and About
 
-void TForm1::N11I1Click() {}
+void TForm1::N11I1Click()
+{
+    handle([&] { gameFolder_.choose(this); });
+}
 
-void TForm1::A1Click() {}
+void TForm1::A1Click()
+{
+    handle([&] {
+        if (Form2) {
+            Form2->exec();
+        }
+    });
+}
 
 } // namespace veltrane

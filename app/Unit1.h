@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPixmap>
 
 #include "app/Dialogs.h"
+#include "app/GameFolder.h"
 #include "editor/FormControls.h"
 #include "officerfile/OfficerFile.h"
 #include "portraits/PortraitArchive.h"
@@ -15,16 +17,27 @@ class QMenu;
 
 namespace veltrane {
 
+class OfficerRoster;
 class TForm2;
 class TForm3;
+
+// Where the program finds its files and the user's folders; tests pass their own.
+struct Places
+{
+    QString programFolder; // code tables and the settings file: the executable's folder
+    QString documentsFolder;
+    QString homeFolder;
+    QString winePrefix; // $WINEPREFIX, empty when unset
+
+    static Places ofThisProgram();
+};
 
 class TForm1 : public QMainWindow, public FormControls
 {
     Q_OBJECT
 
 public:
-    // programFolder: where the code tables and the settings file lie (the executable's folder).
-    TForm1(Dialogs& dialogs, const QString& programFolder, QWidget* parent = nullptr);
+    TForm1(Dialogs& dialogs, const Places& places, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // False when the user left the start-up folder choice without a game folder: the program
@@ -52,6 +65,12 @@ public:
     const PortraitIndex& portraitIndex() const { return portraitIndex_; }
     int currentPortrait() const { return currentPortrait_; }
     const QString& openDialogFolder() const { return openDialogFolder_; }
+    const GameFolder& gameFolder() const { return gameFolder_; }
+    OfficerRoster& roster() const { return *roster_; }
+    // The portrait archive below the game folder now in effect.
+    QString archivePath() const { return gameFolder_.archivePath(); }
+    // The picture shown where no portrait can be read; the chooser holds it once it exists.
+    QPixmap placeholder() const;
 
     // Event handlers.
     void FormShow();
@@ -86,7 +105,9 @@ private:
     bool hasUnsavedChanges() const;
 
     Dialogs& dialogs_;
-    QString programFolder_;
+    Places places_;
+    GameFolder gameFolder_;
+    OfficerRoster* roster_ = nullptr;
     bool startUpCompleted_ = true;
     bool shown_ = false;
     TForm2* Form2 = nullptr;

@@ -2,19 +2,36 @@
 // message loop until the main window closes.
 #include <QApplication>
 
+#include "about/Unit2.h"
 #include "app/Dialogs.h"
+#include "app/Guard.h"
 #include "app/Unit1.h"
+#include "portraits/Unit3.h"
+#include "resources/Resources.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veltrane"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("veltrane"));
+    QApplication::setWindowIcon(veltrane::appIcon());
 
     veltrane::QtDialogs dialogs;
-    veltrane::TForm1 form1(dialogs, QCoreApplication::applicationDirPath());
+    veltrane::TForm1 form1(dialogs, veltrane::Places::ofThisProgram());
     if (!form1.startUpCompleted()) {
         return 0;
     }
+    auto* form2 = new veltrane::TForm2(&form1, [&](const QUrl& url) { dialogs.openUrl(url); });
+    auto* form3 = new veltrane::TForm3(
+        form1.portraitIndex(), [&form1] { return form1.archivePath(); },
+        veltrane::placeholderPortrait(),
+        [&dialogs](const std::function<void()>& handler) {
+            veltrane::guarded(dialogs, QApplication::activeModalWidget(), handler);
+        },
+        &form1);
+    form1.attachWindows(form2, form3);
+
     form1.show();
     return QApplication::exec();
 }

@@ -112,7 +112,7 @@ struct FormControls
 };
 
 // The sixteen officer-reference boxes, in the order every rename walks them.
-inline constexpr QComboBox* FormControls::* kOfficerBoxes[] = {
+inline constexpr QComboBox* FormControls::*kOfficerBoxes[] = {
     &FormControls::ComboBox24, &FormControls::ComboBox25, &FormControls::ComboBox26,
     &FormControls::ComboBox28, &FormControls::ComboBox29, &FormControls::ComboBox30,
     &FormControls::ComboBox31, &FormControls::ComboBox32, &FormControls::ComboBox33,

@@ -1,0 +1,253 @@
+// The main window as a user meets it: its frame and menu, the start-up steps, and opening,
+// reloading and saving an officer file through the menu.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "about/Unit2.h"
+#include "editor/ChoiceBoxes.h"
+#include "officerfile/OfficerFile.h"
+#include "support/MainWindowFixture.h"
+
+using namespace veltrane;
+using veltrane::test::MainWindowFixture;
+using veltrane::test::readFile;
+using veltrane::test::ScriptedDialogs;
+using veltrane::test::writeFile;
+
+namespace {
+
+QStringList captions(const QTreeWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        out << list->topLevelItem(i)->text(0);
+    }
+    return out;
+}
+
+QStringList slotOrder()
+{
+    QStringList out;
+    for (int n = 850; n <= 999; ++n) {
+        out << QString::number(n);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(MainWindow, FrameAndMenuAsDesigned)
+{
+    MainWindowFixture f;
+    TForm1& w = f.start();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Veltrane1.10"));
+    EXPECT_EQ(w.centralWidget()->size(), QSize(836, 602));
+    EXPECT_EQ(w.minimumSize(), w.maximumSize()) << "the window must not be resizable";
+
+    struct Item
+    {
+        QAction* action;
+        const char* caption;
+        const char* shortcut;
+        bool enabled;
+    };
+    const Item items[] = {
+        {w.O1, "打开新武将档(&O)", "Ctrl+O", true},        {w.R1, "重新载入(&R)", "Ctrl+R", false},
+        {w.S1, "保存新武将档(&S)", "Ctrl+S", false},       {w.x1, "退出(&X)", "", true},
+        {w.N11I1, "选择三国志11的安装路径(&I)", "", true}, {w.A1, "关于(&A)", "Ctrl+A", true},
+    };
+    for (const Item& item : items) {
+        EXPECT_EQ(item.action->text(), QString::fromUtf8(item.caption));
+        EXPECT_EQ(item.action->shortcut(), QKeySequence(QString::fromUtf8(item.shortcut)))
+            << item.caption;
+        EXPECT_EQ(item.action->isEnabled(), item.enabled) << item.caption;
+    }
+    EXPECT_TRUE(w.N1->isSeparator());
+    EXPECT_EQ(w.F1->title(), QStringLiteral("文件(&F)"));
+    EXPECT_EQ(w.D1->title(), QStringLiteral("设置路径(&D)"));
+    EXPECT_EQ(w.F1->actions(), (QList<QAction*>{w.O1, w.R1, w.S1, w.N1, w.x1}));
+    EXPECT_EQ(w.D1->actions(), (QList<QAction*>{w.N11I1}));
+    EXPECT_FALSE(w.Button3->isEnabled());
+}
+
+TEST(MainWindow, StartUpLoadsIndexAndTablesAndPointsTheOpenDialogAtTheSaveFolder)
+{
+    MainWindowFixture f(40);
+    TForm1& w = f.start();
+    EXPECT_TRUE(f.dialogs.shown.empty());
+    EXPECT_EQ(w.portraitIndex().portraitCount, 40);
+    EXPECT_TRUE(w.codeTables().complete());
+    EXPECT_EQ(w.openDialogFolder(), f.documentsFolder + QStringLiteral("/Koei/San11/SaveData"));
+    EXPECT_FALSE(w.Image1->pixmap().isNull()) << "the placeholder fills the portrait box";
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
+}
+
+TEST(MainWindow, CancellingTheStartUpBrowserWithoutAGameFolderEndsTheProgram)
+{
+    MainWindowFixture f;
+    QFile::remove(f.gameFolder + QStringLiteral("Media/face/San11Face00.fce"));
+    f.dialogs.folderAnswers.push_back(std::nullopt);
+    Places places{f.programFolder, f.documentsFolder, f.dir.filePath(QStringLiteral("home")), {}};
+    TForm1 w(f.dialogs, places);
+    EXPECT_FALSE(w.startUpCompleted());
+    EXPECT_EQ(f.dialogs.messages(),
+              std::vector<QString>{QStringLiteral("该目录不是三国志11目录,请重新设置")});
+}
+
+TEST(MainWindow, EachStartUpStepReportsItsOwnFailureAndTheLaterOnesStillRun)
+{
+    MainWindowFixture f;
+    Places places{f.programFolder, f.documentsFolder, f.dir.filePath(QStringLiteral("home")), {}};
+    f.window = std::make_unique<TForm1>(f.dialogs, places);
+    // The folder was accepted at creation; the archive goes away before the window is shown.
+    QFile::remove(f.gameFolder + QStringLiteral("Media/face/San11Face00.fce"));
+    f.window->show();
+
+    ASSERT_EQ(f.dialogs.errors().size(), 1u) << "the failed scan is shown once";
+    EXPECT_TRUE(f.dialogs.errors().front().contains(QStringLiteral("San11Face00.fce")));
+    EXPECT_EQ(f.window->portraitIndex().portraitCount, 0);
+    EXPECT_TRUE(f.window->codeTables().complete()) << "the tables load despite the failed scan";
+}
+
+TEST(MainWindow, MissingCodeTablesAreReportedAndTheWindowStaysUsable)
+{
+    MainWindowFixture f;
+    QFile::remove(f.programFolder + QStringLiteral("/jis2gbk.tbl"));
+    TForm1& w = f.start();
+    ASSERT_EQ(f.dialogs.errors().size(), 1u);
+    EXPECT_TRUE(f.dialogs.errors().front().contains(QStringLiteral("jis2gbk.tbl")));
+    EXPECT_FALSE(w.codeTables().complete());
+    f.open(f.officerFilePath);
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 150);
+}
+
+TEST(MainWindow, ReloadAndSaveShortcutsDoNothingBeforeAFileIsOpen)
+{
+    MainWindowFixture f;
+    TForm1& w = f.start();
+    QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier);
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(f.dialogs.shown.empty());
+    EXPECT_TRUE(w.officerFilePath().isEmpty());
+
+    w.Button1Click();
+    w.Button2Click();
+    EXPECT_TRUE(f.dialogs.shown.empty());
+
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(f.dialogs.count(ScriptedDialogs::Shown::OpenFile), 1);
+    EXPECT_EQ(f.dialogs.shown.back().text, QStringLiteral("三国志11自登陆武将文件 (MakeData.s11)"));
+    EXPECT_EQ(f.dialogs.lastStartFolder, w.openDialogFolder());
+    EXPECT_TRUE(w.officerFilePath().isEmpty()) << "a cancelled dialog changes nothing";
+}
+
+TEST(MainWindow, MenuShortcutWinsOverTheFocusedEditBox)
+{
+    MainWindowFixture f;
+    TForm1& w = f.start();
+    auto* about = new TForm2(&w, [](const QUrl&) {});
+    w.attachWindows(about, nullptr);
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        opened = about->isVisible();
+        about->close();
+    });
+    w.activateWindow();
+    w.Edit15->setFocus();
+    QTest::keyClick(w.Edit15, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(opened) << "Ctrl+A opens the About window even from an edit box";
+}
+
+TEST(MainWindow, OpenListsEveryOfficerAndRenamesTheRoster)
+{
+    MainWindowFixture f;
+    TForm1& w = f.start();
+    f.open(f.officerFilePath);
+    ASSERT_TRUE(f.dialogs.errors().empty()) << f.dialogs.errors().front().toStdString();
+
+    EXPECT_EQ(captions(w.ListView1), slotOrder());
+    ASSERT_EQ(w.ListView1->selectedItems().size(), 1);
+    EXPECT_EQ(w.ListView1->selectedItems().front()->text(0), QStringLiteral("850"));
+    EXPECT_TRUE(w.R1->isEnabled());
+    EXPECT_TRUE(w.S1->isEnabled());
+    EXPECT_TRUE(w.Button3->isEnabled());
+    EXPECT_EQ(w.officerFilePath(), f.officerFilePath);
+
+    // The sample leaves slot 7 unnamed: it lists and rosters as "新武将7".
+    EXPECT_EQ(w.ListView1->topLevelItem(6)->text(1), QStringLiteral("新武将7"));
+    for (auto box : kOfficerBoxes) {
+        EXPECT_EQ((w.*box)->itemText(856), QStringLiteral("新武将7"));
+        EXPECT_EQ((w.*box)->itemText(850), w.roster().name(850));
+    }
+    EXPECT_NE(w.roster().name(850), QStringLiteral("新武将1")) << "slot 1 of the sample is named";
+    EXPECT_TRUE(w.ListView1->topLevelItem(0)->text(1).startsWith(w.roster().name(850)));
+}
+
+TEST(MainWindow, FailedOpenLeavesThePreviousFileInEffect)
+{
+    MainWindowFixture f;
+    TForm1& w = f.start();
+    f.open(f.officerFilePath);
+    const QByteArray before = readFile(f.officerFilePath);
+    const QStringList listBefore = captions(w.ListView1);
+    const QString nameBefore = w.ListView1->topLevelItem(0)->text(1);
+
+    const QString shortFile = f.dir.filePath(QStringLiteral("MakeData.s11"));
+    const QByteArray shortBytes(113639, '\x41');
+    writeFile(shortFile, shortBytes);
+    f.open(shortFile);
+    ASSERT_EQ(f.dialogs.errors().size(), 1u);
+    EXPECT_TRUE(f.dialogs.errors().front().contains(QStringLiteral("Read beyond end of file")));
+    EXPECT_TRUE(f.dialogs.errors().front().contains(QStringLiteral("MakeData.s11")));
+    EXPECT_EQ(w.officerFilePath(), f.officerFilePath);
+    EXPECT_EQ(captions(w.ListView1), listBefore);
+    EXPECT_EQ(w.ListView1->topLevelItem(0)->text(1), nameBefore);
+
+    // Reload and save still work on the previous file, and never touch the failed one.
+    w.S1Click();
+    w.R1Click();
+    EXPECT_EQ(f.dialogs.errors().size(), 1u);
+    EXPECT_EQ(readFile(f.officerFilePath), before);
+    EXPECT_EQ(readFile(shortFile), shortBytes);
+}
+
+TEST(MainWindow, ReloadPutsTheRowsBackInSlotOrder)
+{
+    MainWindowFixture f;
+    TForm1& w = f.start();
+    f.open(f.officerFilePath);
+    w.ListView1ColumnClick(0); // ascending: the same order
+    w.ListView1ColumnClick(0); // descending
+    ASSERT_EQ(w.ListView1->topLevelItem(0)->text(0), QStringLiteral("999"));
+    w.R1Click();
+    EXPECT_EQ(captions(w.ListView1), slotOrder());
+    EXPECT_EQ(w.ListView1->selectedItems().front()->text(0), QStringLiteral("850"));
+}
+
+TEST(MainWindow, AFailingCommandShowsOneErrorAndTheProgramGoesOn)
+{
+    MainWindowFixture f;
+    TForm1& w = f.start();
+    f.open(f.officerFilePath);
+    const OfficerFile inMemory = w.officerFile();
+    QFile::remove(f.officerFilePath);
+
+    w.S1Click();
+    ASSERT_EQ(f.dialogs.errors().size(), 1u);
+    EXPECT_TRUE(f.dialogs.errors().front().contains(QStringLiteral("No such file or directory")));
+    EXPECT_FALSE(QFile::exists(f.officerFilePath)) << "saving never creates the file";
+    EXPECT_TRUE(w.officerFile() == inMemory);
+
+    // Put a healthy file back: the same records save into it.
+    writeFile(f.officerFilePath, QByteArray(113640, 0));
+    w.S1Click();
+    EXPECT_EQ(f.dialogs.errors().size(), 1u);
+    EXPECT_TRUE(readOfficerFile(f.officerFilePath) == inMemory);
+}

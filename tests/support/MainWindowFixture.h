@@ -1,0 +1,79 @@
+// A real main window on a folder of its own: the program folder holds the code tables of the
+// build and a settings file naming a small generated game folder, and a sample officer file
+// lies ready to open. The dialogs are answered by ScriptedDialogs.
+#pragma once
+
+#include <memory>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/Unit1.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+#include "textconv/CodeTables.h"
+#include "tools/sample/SampleArchive.h"
+#include "tools/sample/SampleOfficers.h"
+
+namespace veltrane::test {
+
+class MainWindowFixture
+{
+public:
+    // Portrait numbers 0..portraits-1 get pictures.
+    explicit MainWindowFixture(int portraits = 40)
+    {
+        programFolder = dir.filePath(QStringLiteral("program"));
+        gameFolder = dir.filePath(QStringLiteral("game")) + QLatin1Char('/');
+        documentsFolder = dir.filePath(QStringLiteral("home/Documents"));
+        QDir().mkpath(programFolder);
+        QDir().mkpath(documentsFolder + QStringLiteral("/Koei/San11/SaveData"));
+        for (const char* name : {kMainTableFile, kAddonTableFile}) {
+            QFile::copy(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                            QLatin1String(name),
+                        programFolder + QLatin1Char('/') + QLatin1String(name));
+        }
+        sample::ArchiveBuilder archive(3);
+        for (int n = 0; n < portraits; ++n) {
+            archive.setPicture(n, archive.appendBlock(sample::drawSampleFace(n), 16),
+                               sample::BlockForm::Primary);
+        }
+        archive.writeTo(gameFolder + QStringLiteral("Media/face/San11Face00.fce"));
+        writeFile(programFolder + QStringLiteral("/Qorvendal.ini"), gameFolder.toUtf8());
+
+        CodeTables tables;
+        tables.loadCodeTables(programFolder);
+        officerFilePath = documentsFolder + QStringLiteral("/Koei/San11/SaveData/MakeData.s11");
+        sample::buildSampleOfficerFile(tables).writeTo(officerFilePath);
+    }
+
+    // Creates the window, shows it (its first showing loads the index and the tables) and
+    // forgets what the start-up showed.
+    TForm1& start()
+    {
+        Places places{programFolder, documentsFolder, dir.filePath(QStringLiteral("home")), {}};
+        window = std::make_unique<TForm1>(dialogs, places);
+        window->show();
+        QCoreApplication::processEvents();
+        return *window;
+    }
+
+    // Opens a file through the menu command, answering the dialog with `path`.
+    void open(const QString& path)
+    {
+        dialogs.openFileAnswers.push_back(path);
+        window->O1Click();
+    }
+
+    QTemporaryDir dir;
+    QString programFolder;
+    QString gameFolder;
+    QString documentsFolder;
+    QString officerFilePath;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TForm1> window;
+};
+
+} // namespace veltrane::test
