@@ -1,0 +1,202 @@
+// The editor form with real widgets, for tests and benchmarks of showing and committing: every
+// control of FormControls (not laid out), the choice lists, an officer list, small code tables
+// whose every entry is known, and an officer file image that starts all zero.
+#pragma once
+
+#include <stdexcept>
+#include <vector>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include "editor/ChoiceBoxes.h"
+#include "editor/FormControls.h"
+#include "editor/OfficerEditor.h"
+#include "editor/OfficerList.h"
+#include "officerfile/OfficerFile.h"
+#include "support/CodeTableFixtures.h"
+#include "textconv/CodeTables.h"
+#include "textconv/Gbk.h"
+
+namespace veltrane::test {
+
+using FC = FormControls;
+
+// clang-format off
+inline constexpr QLineEdit* FC::*kEditBoxes[] = {
+    &FC::Edit1,  &FC::Edit2,  &FC::Edit3,  &FC::Edit4,  &FC::Edit5,  &FC::Edit6,  &FC::Edit7,
+    &FC::Edit8,  &FC::Edit9,  &FC::Edit10, &FC::Edit11, &FC::Edit12, &FC::Edit13, &FC::Edit14,
+    &FC::Edit15, &FC::Edit16, &FC::Edit17, &FC::Edit18, &FC::Edit19, &FC::Edit20, &FC::Edit21,
+    &FC::Edit22, &FC::Edit23, &FC::Edit24, &FC::Edit25,
+};
+inline constexpr QComboBox* FC::*kComboBoxes[] = {
+    &FC::ComboBox1,  &FC::ComboBox2,  &FC::ComboBox3,  &FC::ComboBox4,  &FC::ComboBox5,
+    &FC::ComboBox6,  &FC::ComboBox7,  &FC::ComboBox8,  &FC::ComboBox9,  &FC::ComboBox10,
+    &FC::ComboBox11, &FC::ComboBox12, &FC::ComboBox13, &FC::ComboBox14, &FC::ComboBox15,
+    &FC::ComboBox16, &FC::ComboBox17, &FC::ComboBox18, &FC::ComboBox19, &FC::ComboBox20,
+    &FC::ComboBox21, &FC::ComboBox22, &FC::ComboBox23, &FC::ComboBox24, &FC::ComboBox25,
+    &FC::ComboBox26, &FC::ComboBox28, &FC::ComboBox29, &FC::ComboBox30, &FC::ComboBox31,
+    &FC::ComboBox32, &FC::ComboBox33, &FC::ComboBox34, &FC::ComboBox35, &FC::ComboBox36,
+    &FC::ComboBox37, &FC::ComboBox38, &FC::ComboBox39, &FC::ComboBox40,
+};
+inline constexpr QCheckBox* FC::*kCheckBoxes[] = {
+    &FC::CheckBox1, &FC::CheckBox2, &FC::CheckBox3, &FC::CheckBox4, &FC::CheckBox5,
+};
+// clang-format on
+
+// The characters the fixture's tables know, on the game codes 0x889F, 0x88A0, ... in order.
+// Every other game code shows as two spaces, and every other GBK character has no game code.
+inline const QString kKnownCharacters = QStringLiteral("张飞关羽刘备曹操孙权赵云诸葛亮吕布貂蝉");
+inline constexpr std::uint16_t kFirstKnownCode = 0x889F;
+// A game code the tables leave blank: shown as two spaces.
+inline constexpr std::uint16_t kBlankGameCode = 0x8940;
+
+inline std::uint16_t gbkCodeOf(QChar c)
+{
+    const QByteArray b = toGbk(QString(c)).bytes;
+    if (b.size() != 2) {
+        throw std::logic_error("not a double-byte GBK character");
+    }
+    return std::uint16_t(std::uint8_t(b[0]) << 8 | std::uint8_t(b[1]));
+}
+
+// Text in the game's code: ASCII as it is, the known characters as their game codes.
+inline QByteArray gameText(const QString& text)
+{
+    QByteArray out;
+    for (QChar c : text) {
+        if (c.unicode() < 0x80) {
+            out.append(char(c.unicode()));
+            continue;
+        }
+        const qsizetype i = kKnownCharacters.indexOf(c);
+        if (i < 0) {
+            throw std::logic_error("character unknown to the fixture tables");
+        }
+        const auto code = std::uint16_t(kFirstKnownCode + i);
+        out.append(char(code >> 8));
+        out.append(char(code & 0xFF));
+    }
+    return out;
+}
+
+inline QByteArray bytesOfField(ConstOfficerRecord rec, const Field& f)
+{
+    const auto b = bytesOf(rec, f);
+    return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
+}
+
+inline void setField(OfficerRecord rec, const Field& f, const QByteArray& bytes)
+{
+    const auto target = bytesOf(rec, f);
+    std::fill(target.begin(), target.end(), std::uint8_t{0});
+    std::copy_n(bytes.begin(), std::min<qsizetype>(bytes.size(), qsizetype(target.size())),
+                target.begin());
+}
+
+// Writes the fixture tables into `folder`.
+inline void writeKnownTables(const QString& folder)
+{
+    TableFiles files;
+    for (qsizetype i = 0; i < kKnownCharacters.size(); ++i) {
+        files.main(std::uint16_t(kFirstKnownCode + i), gbkCodeOf(kKnownCharacters[i]));
+    }
+    files.writeTo(folder);
+}
+
+class EditorForm : public FormControls
+{
+public:
+    EditorForm()
+    {
+        for (auto edit : kEditBoxes) {
+            this->*edit = new QLineEdit(&window);
+        }
+        for (auto combo : kComboBoxes) {
+            this->*combo = new QComboBox(&window);
+        }
+        for (auto check : kCheckBoxes) {
+            this->*check = new QCheckBox(&window);
+        }
+        Memo1 = new QPlainTextEdit(&window);
+        Image1 = new QLabel(&window);
+        ListView1 = new QTreeWidget(&window);
+        ListView1->setColumnCount(7);
+        Button1 = new QPushButton(QStringLiteral("确认"), &window);
+        Button2 = new QPushButton(QStringLiteral("取消"), &window);
+        Button3 = new QPushButton(QStringLiteral("选择头像"), &window);
+        fillChoiceBoxes(*this, roster);
+
+        writeKnownTables(tableDir.path());
+        tables.loadCodeTables(tableDir.path());
+    }
+
+    OfficerRecord rec(int slot) { return file.record(slot); }
+
+    // As a load ends: the list rebuilt in slot order, the roster renamed, the first row shown.
+    void load()
+    {
+        const auto names = fillOfficerList(ListView1, file, tables);
+        roster.renameCustomOfficers(names);
+        select(kFirstOfficerNumber);
+    }
+    QTreeWidgetItem* row(int officerNumber) const
+    {
+        const auto found =
+            ListView1->findItems(QString::number(officerNumber), Qt::MatchExactly, NumberColumn);
+        return found.isEmpty() ? nullptr : found.front();
+    }
+    // A click on the officer's row, which shows it.
+    void select(int officerNumber)
+    {
+        ListView1->setCurrentItem(row(officerNumber));
+        show();
+    }
+    // ListView1Click and "取消".
+    void show() { editor.showSelected(file, portraitStep()); }
+    // "确认". Throws FormError.
+    void commit() { editor.commitSelected(file, currentPortrait, portraitStep()); }
+
+    OfficerEditor::PortraitStep portraitStep()
+    {
+        return [this](int n) {
+            currentPortrait = n;
+            ++portraitsShown;
+        };
+    }
+
+    // What every control shows, for comparing the form before and after.
+    QStringList snapshot() const
+    {
+        QStringList s;
+        for (auto edit : kEditBoxes) {
+            s << (this->*edit)->text();
+        }
+        for (auto combo : kComboBoxes) {
+            s << QString::number((this->*combo)->currentIndex()) << (this->*combo)->currentText();
+        }
+        for (auto check : kCheckBoxes) {
+            s << ((this->*check)->isChecked() ? QStringLiteral("x") : QStringLiteral("-"));
+        }
+        s << Memo1->toPlainText() << QString::number(currentPortrait);
+        return s;
+    }
+
+    QWidget window;
+    OfficerRoster roster;
+    QTemporaryDir tableDir;
+    CodeTables tables;
+    OfficerFile file;
+    OfficerEditor editor{*this, tables, roster};
+    int currentPortrait = -1;
+    int portraitsShown = 0;
+};
+
+} // namespace veltrane::test
