@@ -37,12 +37,6 @@ constexpr int kDesignedTop = 17;
 
 } // namespace
 
-template <class Handler>
-void TForm1::handle(Handler&& handler)
-{
-    guarded(dialogs_, this, std::forward<Handler>(handler));
-}
-
 Places Places::ofThisProgram()
 {
     return Places{QCoreApplication::applicationDirPath(),

@@ -7,6 +7,7 @@
 
 #include "app/Dialogs.h"
 #include "app/GameFolder.h"
+#include "app/Guard.h"
 #include "editor/FormControls.h"
 #include "officerfile/OfficerFile.h"
 #include "portraits/PortraitArchive.h"
@@ -93,8 +94,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Every handler runs inside the one guard that shows the error box.
     template <class Handler>
-    void handle(Handler&& handler);
+    void handle(Handler&& handler)
+    {
+        guarded(dialogs_, this, std::forward<Handler>(handler));
+    }
     void FormCreate();
     void buildMenu();
     void connectControls();
@@ -124,6 +129,13 @@ private:
     int sortColumn_ = 0;
     bool sortAscending_ = false;
     QString openDialogFolder_;
+
+    // Editor form state (Unit1Editor.cpp): the bindings of the form to the selected record,
+    // made on first use. Shared only so this header needs no complete type.
+    std::shared_ptr<class OfficerEditor> editor_;
+    OfficerEditor& editor();
+    // Sets currentPortrait and draws it, as showing an officer does.
+    void showPortraitOf(int portraitNumber);
 };
 
 } // namespace veltrane

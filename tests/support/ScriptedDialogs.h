@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -46,12 +47,12 @@ public:
     {
         lastStartFolder = startFolder;
         shown.push_back({Shown::OpenFile, filter});
-        return take(openFileAnswers, std::optional<QString>{});
+        return takeAnswer(openFileAnswers);
     }
     std::optional<QString> chooseFolder(QWidget*, const QString& title) override
     {
         shown.push_back({Shown::ChooseFolder, title});
-        return take(folderAnswers, std::optional<QString>{});
+        return takeAnswer(folderAnswers);
     }
     void openUrl(const QUrl& url) override { openedUrls.push_back(url); }
 
@@ -67,6 +68,20 @@ public:
     std::vector<QString> messages() const { return texts(Shown::Message); }
 
 private:
+    // Spelled out for optional answers: the generic copy trips a false uninitialised warning.
+    static std::optional<QString> takeAnswer(std::deque<std::optional<QString>>& queue)
+    {
+        if (queue.empty()) {
+            return std::nullopt;
+        }
+        const bool cancelled = !queue.front().has_value();
+        const QString answer = queue.front().value_or(QString());
+        queue.pop_front();
+        if (cancelled) {
+            return std::nullopt;
+        }
+        return answer;
+    }
     template <class T>
     static T take(std::deque<T>& queue, T fallback)
     {

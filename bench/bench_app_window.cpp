@@ -1,0 +1,80 @@
+// The main window's own costs: start-up to the window shown (the sixteen roster boxes, the
+// portrait index scan and the code tables included), and opening a file (read, list, roster).
+// Each sits beside the floor of the raw reads of the same bytes.
+#include <QApplication>
+#include <QFile>
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+
+#include "officerfile/OfficerFile.h"
+#include "portraits/PortraitArchive.h"
+#include "support/MainWindowFixture.h"
+
+using namespace veltrane;
+
+namespace {
+
+void BM_StartUpToWindowShown(benchmark::State& state)
+{
+    test::MainWindowFixture fixture(811);
+    for (auto _ : state) {
+        TForm1& w = fixture.start();
+        benchmark::DoNotOptimize(w.portraitIndex().portraitCount);
+        state.PauseTiming();
+        fixture.window.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartUpToWindowShown)->Unit(benchmark::kMillisecond);
+
+// Floor: the bytes start-up reads, read raw: the archive's index and both table files.
+void BM_StartUpRawReads(benchmark::State& state)
+{
+    test::MainWindowFixture fixture(811);
+    const QString archive = archivePath(fixture.gameFolder);
+    for (auto _ : state) {
+        QFile a(archive);
+        a.open(QIODevice::ReadOnly);
+        a.seek(kIndexOffset);
+        benchmark::DoNotOptimize(a.read(kPortraitNumbers * kIndexEntrySize));
+        for (const char* name : {kMainTableFile, kAddonTableFile}) {
+            QFile t(fixture.programFolder + QLatin1Char('/') + QLatin1String(name));
+            t.open(QIODevice::ReadOnly);
+            benchmark::DoNotOptimize(t.readAll());
+        }
+    }
+}
+BENCHMARK(BM_StartUpRawReads)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenListAndRoster(benchmark::State& state)
+{
+    test::MainWindowFixture fixture;
+    TForm1& w = fixture.start();
+    for (auto _ : state) {
+        fixture.open(fixture.officerFilePath);
+        benchmark::DoNotOptimize(w.ListView1->topLevelItemCount());
+    }
+}
+BENCHMARK(BM_OpenListAndRoster)->Unit(benchmark::kMillisecond);
+
+// Floor: the one block read of the records.
+void BM_OpenRawRead(benchmark::State& state)
+{
+    test::MainWindowFixture fixture;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readOfficerFile(fixture.officerFilePath));
+    }
+}
+BENCHMARK(BM_OpenRawRead)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
