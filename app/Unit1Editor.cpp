@@ -2,7 +2,6 @@
 // form into its record and cancelling edits. The work is the editor's; this routes to it.
 #include <QTreeWidget>
 
-#include "app/Guard.h"
 #include "app/Unit1.h"
 #include "editor/OfficerEditor.h"
 #include "portraits/PortraitImage.h"
@@ -26,8 +25,7 @@ void TForm1::showPortraitOf(int portraitNumber)
 
 void TForm1::ListView1Click()
 {
-    guarded(dialogs_, this,
-            [&] { editor().showSelected(officerFile_, [this](int n) { showPortraitOf(n); }); });
+    handle([&] { editor().showSelected(officerFile_, [this](int n) { showPortraitOf(n); }); });
 }
 
 void TForm1::ListView1Change()
@@ -37,7 +35,7 @@ void TForm1::ListView1Change()
 
 void TForm1::Button1Click()
 {
-    guarded(dialogs_, this, [&] {
+    handle([&] {
         editor().commitSelected(officerFile_, currentPortrait_,
                                 [this](int n) { showPortraitOf(n); });
     });
