@@ -20,9 +20,8 @@ void TForm1::Button3Click()
             return;
         }
         Form3->open(this, currentPortrait_);
-        // Picked or not, the portrait box shows currentPortrait from the same archive.
-        showPortrait(Image1, Form3->archivePath(), portraitIndex_, currentPortrait_,
-                     Form3->placeholder());
+        // Picked or not, the portrait box shows currentPortrait anew.
+        showPortrait(Image1, archivePath(), portraitIndex_, currentPortrait_, placeholder());
     });
 }
 

@@ -108,6 +108,11 @@ TForm3::TForm3(const PortraitIndex& index, std::function<QString()> archivePath,
       guard_(std::move(guard))
 {
     setObjectName(QStringLiteral("Form3"));
+    // A window does not take its owner's font by itself; the chooser is to look like the forms
+    // of the main window.
+    if (parent) {
+        setFont(parent->font());
+    }
     setFixedSize(kClientWidth, kClientHeight);
 
     Panel1 = new BevelPanel(this);

@@ -44,8 +44,6 @@ public:
 
     // The placeholder portrait, which the main window shows before any officer.
     const QPixmap& placeholder() const { return placeholder_; }
-    // The archive the thumbnails come from, as the main window's portrait box needs it too.
-    QString archivePath() const { return archivePath_(); }
 
     int chooserPage() const { return chooserPage_; }
     int lastPage() const;
