@@ -12,6 +12,7 @@
 #include "editor/OfficerListOrder.h"
 #include "officerfile/OfficerFile.h"
 #include "officerfile/OfficerNames.h"
+#include "support/EditorForm.h"
 
 namespace veltrane {
 namespace {
@@ -276,6 +277,43 @@ TEST_F(ListOrderTest, ClickOnAnEmptyListStillFlipsTheFlag)
     EXPECT_EQ(list.topLevelItemCount(), 0);
     EXPECT_EQ(sortColumn, NameColumn);
     EXPECT_FALSE(sortAscending);
+}
+
+TEST(ListOrderCommit, AfterSortingByCharmTheFirstRowCommitsItsOwnOfficer)
+{
+    test::EditorForm form;
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        writeU8(form.rec(slot), charm, static_cast<std::uint8_t>(200 - slot % 100));
+    }
+    writeU8(form.rec(77), charm, 3); // the least charming, far from the top in slot order
+    form.load();
+    int sortColumn = 0;
+    bool sortAscending = false;
+    sortOnHeaderClick(form.ListView1, CharmColumn, sortColumn, sortAscending);
+
+    QTreeWidgetItem* first = form.ListView1->topLevelItem(0);
+    ASSERT_EQ(first->text(NumberColumn), QStringLiteral("926"));
+    form.ListView1->setCurrentItem(first);
+    form.show();
+    EXPECT_EQ(form.Edit14->text(), QStringLiteral("3"));
+
+    const OfficerFile before = form.file;
+    form.Edit10->setText(QStringLiteral("88"));
+    form.Edit14->setText(QStringLiteral("250")); // now the most charming
+    form.commit();
+
+    EXPECT_EQ(readU8(form.rec(77), leadership), 88);
+    EXPECT_EQ(readU8(form.rec(77), charm), 250);
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        if (slot != 77) {
+            ASSERT_TRUE(std::equal(before.record(slot).begin(), before.record(slot).end(),
+                                   form.file.record(slot).begin()))
+                << slot;
+        }
+    }
+    // The commit rewrites the row where it stands; only a header click moves rows.
+    EXPECT_EQ(form.ListView1->topLevelItem(0), first);
+    EXPECT_EQ(first->text(CharmColumn), QStringLiteral("250"));
 }
 
 } // namespace
