@@ -13,6 +13,9 @@
 #include "about/Unit2.h"
 #include "editor/ChoiceBoxes.h"
 #include "officerfile/OfficerFile.h"
+#include "portraits/PortraitImage.h"
+#include "portraits/Unit3.h"
+#include "resources/Resources.h"
 #include "support/MainWindowFixture.h"
 
 using namespace veltrane;
@@ -250,4 +253,41 @@ TEST(MainWindow, AFailingCommandShowsOneErrorAndTheProgramGoesOn)
     w.S1Click();
     EXPECT_EQ(f.dialogs.errors().size(), 1u);
     EXPECT_TRUE(readOfficerFile(f.officerFilePath) == inMemory);
+}
+
+TEST(MainWindow, ReloadKeepsTheDirectionFlagGoing)
+{
+    MainWindowFixture f;
+    TForm1& w = f.start();
+    f.open(f.officerFilePath);
+    w.ListView1ColumnClick(0); // first click: ascending
+    w.R1Click();
+    w.ListView1ColumnClick(0); // the flag went on: descending
+    EXPECT_EQ(w.ListView1->topLevelItem(0)->text(0), QStringLiteral("999"));
+}
+
+TEST(MainWindow, ThePortraitChooserOpensBesideTheWindowAndItsPickIsDrawn)
+{
+    MainWindowFixture f(40);
+    TForm1& w = f.start();
+    auto* chooser = new TForm3(
+        w.portraitIndex(), [&w] { return w.archivePath(); }, placeholderPortrait(),
+        [&f](const std::function<void()>& h) { guarded(f.dialogs, nullptr, h); }, &w);
+    w.attachWindows(nullptr, chooser);
+    f.open(f.officerFilePath);
+    const QImage before = w.Image1->pixmap().toImage();
+
+    QPoint where;
+    QTimer::singleShot(0, [&] {
+        where = chooser->pos();
+        chooser->AnyImageChange(chooser->cellImages[4]); // portrait number 4 on page 1
+    });
+    w.Button3->click();
+    EXPECT_EQ(where, w.pos() + QPoint(20, 100));
+    EXPECT_EQ(w.currentPortrait(), 4);
+    const QImage after = w.Image1->pixmap().toImage();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after.convertToFormat(QImage::Format_RGB888),
+              toImage(readPortrait(w.archivePath(), 4)).convertToFormat(QImage::Format_RGB888));
+    EXPECT_TRUE(f.dialogs.errors().empty());
 }
