@@ -1,0 +1,250 @@
+// The names and the biography between the record's bytes and the form's text, with the tables
+// the program ships: showing any field's bytes, and storing any typed text. Input: a name field
+// (4 bytes), a biography field (500 bytes), then the typed text as a string of picks (ASCII,
+// line breaks, characters the game's code holds, characters it does not, raw UTF-16 units).
+// Checks: showing follows the walk (each run of pairs converted as a whole, other nonzero bytes
+// as they are, zero bytes dropped, a lead byte without partner dropped, the two halves of the
+// biography) and the tables; storing gives exactly the field's size, refuses with FormError only
+// text that holds a character the game's code cannot take, and what it stores shows again as the
+// typed text, cut at a whole character.
+#include <cstdint>
+#include <vector>
+
+#include <QApplication>
+#include <QString>
+
+#include "FuzzSupport.h"
+#include "editor/FormError.h"
+#include "editor/GameText.h"
+#include "officerfile/OfficerRecord.h"
+#include "textconv/CodeTables.h"
+#include "textconv/Gbk.h"
+
+using namespace veltrane;
+using namespace veltrane::fuzz;
+
+namespace {
+
+struct World
+{
+    CodeTables tables;
+    ModelTables model;
+    std::vector<QString> storable; // characters with a game code
+};
+World* world = nullptr;
+
+// Characters GBK or the game's code cannot hold; a lone surrogate among them.
+const QString kUnstorable[] = {QStringLiteral("😀"), QStringLiteral("€"), QString(QChar(0xD800)),
+                               QStringLiteral("ﾀ"), QStringLiteral("한")};
+
+QByteArray converted(const std::vector<std::uint16_t>& table, QByteArray run)
+{
+    std::vector<std::uint8_t> text(run.begin(), run.end());
+    text.push_back(0);
+    modelConvert(table, text);
+    return QByteArray(reinterpret_cast<const char*>(text.data()), qsizetype(textLength(text)));
+}
+
+// The walk over a field as the form shows it.
+QString modelShowBiography(std::span<const std::uint8_t> field)
+{
+    QByteArray shown;
+    QByteArray pending;
+    bool skip = false;
+    const auto flush = [&] {
+        if (!pending.isEmpty()) {
+            shown += converted(world->model.forward, pending);
+        }
+        pending.clear();
+    };
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (i == kBiographyHalf) {
+            flush();
+        }
+        if (skip) {
+            skip = false;
+            continue;
+        }
+        const std::uint8_t b = field[i];
+        if (inLeadSet(b)) {
+            // A pair needs its partner inside the field and nonzero; half a character is dropped.
+            if (i + 1 < field.size() && field[i + 1] != 0) {
+                pending.append(char(b));
+                pending.append(char(field[i + 1]));
+            }
+            skip = true;
+            continue;
+        }
+        flush();
+        if (b != 0) {
+            shown.append(char(b));
+        }
+    }
+    flush();
+    return fromGbk(shown).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QString modelShowName(std::span<const std::uint8_t> field)
+{
+    QByteArray bytes;
+    for (std::uint8_t b : field) {
+        if (b != 0) {
+            bytes.append(char(b));
+        }
+    }
+    // Pairs left to right; a lead byte at the very end has no partner and is not shown.
+    qsizetype whole = 0;
+    while (whole < bytes.size()) {
+        const qsizetype width = inLeadSet(std::uint8_t(bytes[whole])) ? 2 : 1;
+        if (whole + width > bytes.size()) {
+            break;
+        }
+        whole += width;
+    }
+    return fromGbk(converted(world->model.forward, bytes.left(whole)));
+}
+
+// The longest prefix of whole characters within `limit` bytes.
+QByteArray cutToWhole(const QByteArray& gbk, qsizetype limit)
+{
+    qsizetype kept = 0;
+    while (kept < gbk.size()) {
+        const qsizetype width = inLeadSet(std::uint8_t(gbk[kept])) ? 2 : 1;
+        if (kept + width > limit || kept + width > gbk.size()) {
+            break;
+        }
+        kept += width;
+    }
+    return gbk.left(kept);
+}
+
+struct Typed
+{
+    QString text;
+    bool storable = true; // only characters the game's code holds (and no NUL)
+    bool known = true;    // false once a raw unit is in it: storable or not, nobody knows
+};
+
+Typed typedText(Input& in)
+{
+    Typed t;
+    while (in.left() > 0) {
+        const std::uint8_t pick = in.byte();
+        switch (pick % 8) {
+        case 0:
+        case 1:
+        case 2:
+            t.text += QChar(0x20 + pick / 8 % 0x5F); // printable ASCII
+            break;
+        case 3:
+            t.text += pick & 8 ? QStringLiteral("\n") : QStringLiteral(" ");
+            break;
+        case 4:
+        case 5:
+            t.text += world->storable[in.u16() % world->storable.size()];
+            break;
+        case 6:
+            t.text += kUnstorable[pick / 8 % std::size(kUnstorable)];
+            t.storable = false;
+            break;
+        default: {
+            const std::uint16_t unit = in.u16();
+            t.text += QChar(unit);
+            t.known = false;
+            t.storable = t.storable && unit != 0;
+            break;
+        }
+        }
+    }
+    return t;
+}
+
+void checkStore(const Typed& typed, bool isName)
+{
+    const qsizetype size = isName ? 4 : 500;
+    QByteArray stored;
+    bool refused = false;
+    try {
+        stored = isName ? storeName(typed.text, u"姓", size, world->tables)
+                        : storeBiography(typed.text, u"列传", size, world->tables);
+    } catch (const FormError&) {
+        refused = true;
+    }
+    if (typed.known) {
+        FUZZ_CHECK(refused == !typed.storable,
+                   "a text is refused exactly when it holds a character the game cannot store");
+    }
+    if (refused || !typed.storable) {
+        return;
+    }
+    FUZZ_CHECK(stored.size() == size, "storing fills exactly the field");
+
+    QString text = typed.text;
+    if (!isName) {
+        text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    }
+    const QByteArray cut = cutToWhole(toGbk(text).bytes, size);
+    QByteArray expected = converted(world->model.reverse, cut);
+    FUZZ_CHECK(expected.size() == cut.size(), "storable characters convert pair for pair");
+    expected.resize(size, '\0');
+    FUZZ_CHECK(stored == expected, "the typed text stored in the game's code, zero-padded");
+
+    const auto field = std::span<const std::uint8_t>(
+        reinterpret_cast<const std::uint8_t*>(stored.constData()), std::size_t(size));
+    QString shownAgain =
+        isName ? showName(field, world->tables) : showBiography(field, world->tables);
+    QString typedCut = fromGbk(cut);
+    if (!isName) {
+        typedCut.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
+    FUZZ_CHECK(shownAgain == typedCut, "what was stored shows as the typed text, cut whole");
+    // The cut may fall between the CR and the LF of a line break; the CR is then all that is left.
+    if (!isName && typedCut.endsWith(QChar('\r'))) {
+        typedCut.chop(1);
+    }
+    FUZZ_CHECK(typedCut.isEmpty() || typed.text.startsWith(typedCut) || !typed.known,
+               "the stored text is a prefix of what was typed, no character silently changed");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    world = new World;
+    const QString dir = QStringLiteral(VELTRANE_FUZZ_TABLES);
+    world->tables.loadCodeTables(dir);
+    world->model = modelTables({true, readBytes(dir + "/jis2gbk.tbl")},
+                               {true, readBytes(dir + "/jis2gbk-addon.tbl")});
+    for (unsigned g = 0x8140; g <= 0xFEFE; ++g) {
+        if (!world->tables.canStore(std::uint16_t(g))) {
+            continue;
+        }
+        const char pair[] = {char(g >> 8), char(g & 0xFF)};
+        const QString ch = fromGbk(QByteArrayView(pair, 2));
+        if (ch.size() == 1 && ch != QChar(0xFFFD) && toGbk(ch).bytes == QByteArray(pair, 2)) {
+            world->storable.push_back(ch);
+        }
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Input in(data, size);
+    std::array<std::uint8_t, 4> name{};
+    std::array<std::uint8_t, 500> bio{};
+    const auto nameBytes = in.bytes(name.size());
+    std::copy(nameBytes.begin(), nameBytes.end(), name.begin());
+    const auto bioBytes = in.bytes(bio.size());
+    std::copy(bioBytes.begin(), bioBytes.end(), bio.begin());
+
+    FUZZ_CHECK(showName(name, world->tables) == modelShowName(name), "a name shows by the walk");
+    FUZZ_CHECK(showBiography(bio, world->tables) == modelShowBiography(bio),
+               "the biography shows by the walk in two halves");
+
+    const Typed typed = typedText(in);
+    checkStore(typed, true);
+    checkStore(typed, false);
+    return 0;
+}
