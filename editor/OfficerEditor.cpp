@@ -399,6 +399,8 @@ void OfficerEditor::show(ConstOfficerRecord rec, const PortraitStep& portraitSte
         case Rule::Officer: {
             QComboBox* box = form_.*b.choice;
             box->setCurrentIndex(itemOf(b, box, rec));
+            // A narrow box shows a name from its first character, which tells names apart.
+            box->lineEdit()->setCursorPosition(0);
             break;
         }
         case Rule::Name: {
