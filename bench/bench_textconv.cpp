@@ -91,16 +91,3 @@ BENCHMARK(BM_JisToGbk);
 BENCHMARK(BM_GbkToJis);
 
 } // namespace
-
-// The tables are read from the program's folder, which needs the application object.
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
