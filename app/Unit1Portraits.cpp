@@ -1,5 +1,4 @@
 // The main window's handlers that reach the portrait chooser and the list ordering.
-#include "app/Guard.h"
 #include "app/Unit1.h"
 #include "editor/OfficerListOrder.h"
 #include "portraits/PortraitImage.h"
@@ -9,13 +8,12 @@ namespace veltrane {
 
 void TForm1::ListView1ColumnClick(int column)
 {
-    guarded(dialogs_, this,
-            [&] { sortOnHeaderClick(ListView1, column, sortColumn_, sortAscending_); });
+    handle([&] { sortOnHeaderClick(ListView1, column, sortColumn_, sortAscending_); });
 }
 
 void TForm1::Button3Click()
 {
-    guarded(dialogs_, this, [&] {
+    handle([&] {
         if (!Form3) {
             return;
         }
