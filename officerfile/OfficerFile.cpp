@@ -9,6 +9,7 @@ namespace veltrane {
 namespace {
 
 const QString kReadBeyondEnd = QStringLiteral("Read beyond end of file");
+const QString kFileCut = QStringLiteral("File is shorter than an officer file");
 
 // Existing file, read and write, never created; other programs may keep it open meanwhile.
 void openExisting(QFile& f)
@@ -48,6 +49,11 @@ void writeOfficerFile(const QString& path, const OfficerFile& file)
 {
     QFile f(path);
     openExisting(f);
+    // A file cut below an officer file's size since it was loaded is no longer that file:
+    // writing the records into it would leave zeros where its header was.
+    if (f.size() < static_cast<qint64>(kMinimumFileSize)) {
+        throw IoError(kFileCut, path);
+    }
     auto bytes = file.bytes();
     qint64 done = 0;
     while (done < static_cast<qint64>(bytes.size())) {
