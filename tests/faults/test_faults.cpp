@@ -1,0 +1,307 @@
+// Fault injection through the real main window: between opening the officer file and saving or
+// reloading it the file is deleted, made read-only, truncated or replaced by a folder; the save
+// meets a full device; the settings folder is read-only; the portrait archive disappears after
+// start-up. Each fault shows one error box, leaves the records in memory (with the commit not yet
+// saved) intact, and a later save to a healthy file writes them.
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "app/Guard.h"
+#include "portraits/PortraitImage.h"
+#include "portraits/Unit3.h"
+#include "resources/Resources.h"
+#include "support/FaultFiles.h"
+#include "support/MainWindowFixture.h"
+
+using namespace veltrane;
+using veltrane::test::MainWindowFixture;
+using veltrane::test::readFile;
+using veltrane::test::ReadOnlyPath;
+using veltrane::test::SmallFileSystem;
+using veltrane::test::writeFile;
+
+namespace {
+
+constexpr int kEdited = 852;
+const QString kLeadership = QStringLiteral("77");
+
+// An officer file opened in the main window, with one commit not yet saved.
+class Session
+{
+public:
+    // `folder` holds the officer file; the fixture's own folder when empty.
+    explicit Session(const QString& folder = {}, const QByteArray& bytes = {})
+    {
+        path = (folder.isEmpty() ? f.dir.path() : folder) + QStringLiteral("/MakeData.s11");
+        original = bytes.isEmpty() ? readFile(f.officerFilePath) : bytes;
+        writeFile(path, original);
+        w = &f.start();
+        f.open(path);
+        select(kEdited);
+        w->Edit10->setText(kLeadership); // "统率"
+        w->Button1Click();
+        committed = w->officerFile();
+        errorsBefore = f.dialogs.errors().size();
+    }
+
+    void select(int officerNumber)
+    {
+        const auto found =
+            w->ListView1->findItems(QString::number(officerNumber), Qt::MatchExactly, 0);
+        ASSERT_EQ(found.size(), 1);
+        w->ListView1->setCurrentItem(found.front());
+        w->ListView1Click();
+    }
+
+    std::vector<QString> newErrors() const
+    {
+        const auto all = f.dialogs.errors();
+        return {all.begin() + std::ptrdiff_t(errorsBefore), all.end()};
+    }
+
+    // One error box naming `about`, and the records, the commit among them, still in memory
+    // and in the list.
+    void expectOneErrorAndRecordsIntact(const QString& about)
+    {
+        const auto errors = newErrors();
+        ASSERT_EQ(errors.size(), 1u) << "exactly one error box";
+        EXPECT_FALSE(errors.front().trimmed().isEmpty());
+        EXPECT_TRUE(errors.front().contains(about)) << errors.front().toStdString();
+        EXPECT_TRUE(w->officerFile() == committed) << "the records in memory are intact";
+        const auto row = w->ListView1->findItems(QString::number(kEdited), Qt::MatchExactly, 0);
+        ASSERT_EQ(row.size(), 1);
+        EXPECT_EQ(row.front()->text(2), kLeadership) << "the list still shows the commit";
+        errorsBefore = f.dialogs.errors().size();
+    }
+
+    // Saves to the (now healthy) file: no error, and the file holds its own header and tail
+    // around the records in memory.
+    void expectSaveSucceeds()
+    {
+        w->S1Click();
+        const auto errors = newErrors();
+        ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+        const QByteArray disk = readFile(path);
+        QByteArray expected = disk.left(qsizetype(kHeaderSize));
+        expected += QByteArray(reinterpret_cast<const char*>(committed.bytes().data()),
+                               qsizetype(kImageSize));
+        expected += disk.mid(qsizetype(kMinimumFileSize));
+        EXPECT_EQ(disk.size(), std::max<qsizetype>(qsizetype(kMinimumFileSize), disk.size()));
+        EXPECT_TRUE(disk == expected) << "the file holds the records in memory";
+        EXPECT_EQ(disk.left(qsizetype(kHeaderSize)), original.left(qsizetype(kHeaderSize)))
+            << "the header is the file's own";
+    }
+
+    void restoreFile()
+    {
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+        writeFile(path, original);
+    }
+
+    MainWindowFixture f;
+    TForm1* w = nullptr;
+    QString path;
+    QByteArray original;
+    OfficerFile committed;
+    std::size_t errorsBefore = 0;
+};
+
+// A fault on the officer file between its opening and the next command; `heal` makes the file
+// healthy again (the original bytes at the same path).
+struct FileFault
+{
+    const char* name;
+    std::function<std::shared_ptr<void>(Session&)> inject; // what it returns lives until healed
+};
+
+const FileFault kFileFaults[] = {
+    {"deleted",
+     [](Session& s) {
+         EXPECT_TRUE(QFile::remove(s.path));
+         return nullptr;
+     }},
+    {"made read-only",
+     [](Session& s) -> std::shared_ptr<void> {
+         auto ro = std::make_shared<ReadOnlyPath>(s.path);
+         if (!ro->effective()) {
+             return nullptr;
+         }
+         return ro;
+     }},
+    {"truncated to nothing",
+     [](Session& s) {
+         EXPECT_TRUE(QFile::resize(s.path, 0));
+         return nullptr;
+     }},
+    {"truncated inside the header",
+     [](Session& s) {
+         EXPECT_TRUE(QFile::resize(s.path, 50));
+         return nullptr;
+     }},
+    {"truncated by one byte",
+     [](Session& s) {
+         EXPECT_TRUE(QFile::resize(s.path, qint64(kMinimumFileSize) - 1));
+         return nullptr;
+     }},
+    {"replaced by a folder",
+     [](Session& s) {
+         EXPECT_TRUE(QFile::remove(s.path));
+         EXPECT_TRUE(QDir().mkdir(s.path));
+         return nullptr;
+     }},
+};
+
+TEST(FileFaults, SaveAfterTheFileChangedShowsOneErrorAndKeepsTheRecords)
+{
+    for (const FileFault& fault : kFileFaults) {
+        SCOPED_TRACE(fault.name);
+        Session s;
+        {
+            const std::shared_ptr<void> held = fault.inject(s);
+            if (QByteArray(fault.name) == "made read-only" && !held) {
+                std::printf("[ skipped  ] %s: this user can write any file and no immutable "
+                            "flag is available\n",
+                            fault.name);
+                continue;
+            }
+            s.w->S1Click();
+            ASSERT_NO_FATAL_FAILURE(
+                s.expectOneErrorAndRecordsIntact(QStringLiteral("MakeData.s11")));
+            EXPECT_TRUE(s.w->officerFile() == s.committed);
+        }
+        s.restoreFile();
+        ASSERT_NO_FATAL_FAILURE(s.expectSaveSucceeds());
+    }
+}
+
+TEST(FileFaults, ReloadAfterTheFileChangedShowsOneErrorAndKeepsTheRecords)
+{
+    for (const FileFault& fault : kFileFaults) {
+        SCOPED_TRACE(fault.name);
+        Session s;
+        {
+            const std::shared_ptr<void> held = fault.inject(s);
+            if (QByteArray(fault.name) == "made read-only" && !held) {
+                std::printf("[ skipped  ] %s: this user can write any file and no immutable "
+                            "flag is available\n",
+                            fault.name);
+                continue;
+            }
+            // The commit is not saved: reload asks, and the answer gives it up.
+            s.f.dialogs.saveAnswers.push_back(SaveAnswer::Discard);
+            s.w->R1Click();
+            // A failed load leaves everything in memory as it was, the commit included.
+            ASSERT_NO_FATAL_FAILURE(
+                s.expectOneErrorAndRecordsIntact(QStringLiteral("MakeData.s11")));
+        }
+        s.restoreFile();
+        ASSERT_NO_FATAL_FAILURE(s.expectSaveSucceeds());
+    }
+}
+
+TEST(FileFaults, SaveOntoAFullDeviceShowsOneErrorAndKeepsTheRecords)
+{
+    QTemporaryDir mountPoint;
+    // Room for the program's file and little else.
+    SmallFileSystem device(mountPoint.path(), 256 * 1024);
+    if (!device.mounted()) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    }
+    // Written with holes where the records go, so overwriting them needs new blocks; the
+    // records read as zeros until then.
+    const QByteArray sample = readFile(MainWindowFixture().officerFilePath);
+    {
+        QFile sparse(mountPoint.path() + QStringLiteral("/MakeData.s11"));
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+        ASSERT_EQ(sparse.write(sample.left(qsizetype(kHeaderSize))), qint64(kHeaderSize));
+        ASSERT_TRUE(sparse.resize(qint64(kMinimumFileSize)));
+    }
+    const QByteArray holes = readFile(mountPoint.path() + QStringLiteral("/MakeData.s11"));
+    Session s(mountPoint.path(), holes);
+    // Session rewrote the file with its bytes; make the records holes again.
+    {
+        QFile sparse(s.path);
+        ASSERT_TRUE(sparse.resize(qint64(kHeaderSize)));
+        ASSERT_TRUE(sparse.resize(qint64(kMinimumFileSize)));
+    }
+    ASSERT_GT(device.fill(QStringLiteral("filler")), 0);
+    s.w->S1Click();
+    ASSERT_FALSE(s.newErrors().empty());
+    EXPECT_TRUE(s.newErrors().front().contains(QStringLiteral("No space left on device")))
+        << s.newErrors().front().toStdString();
+    ASSERT_NO_FATAL_FAILURE(s.expectOneErrorAndRecordsIntact(QStringLiteral("MakeData.s11")));
+
+    // Room again: the same save goes through.
+    ASSERT_TRUE(QFile::remove(mountPoint.path() + QStringLiteral("/filler")));
+    ASSERT_NO_FATAL_FAILURE(s.expectSaveSucceeds());
+}
+
+TEST(FileFaults, SaveInPlaceOnAFullDeviceNeedsNoRoomAndSucceeds)
+{
+    QTemporaryDir mountPoint;
+    SmallFileSystem device(mountPoint.path(), 256 * 1024);
+    if (!device.mounted()) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    }
+    Session s(mountPoint.path());
+    ASSERT_GT(device.fill(QStringLiteral("filler")), 0);
+    // The file's blocks are all there: overwriting them in place takes nothing new.
+    ASSERT_NO_FATAL_FAILURE(s.expectSaveSucceeds());
+}
+
+TEST(SettingsFaults, ReadOnlySettingsFolderShowsOneErrorAndKeepsTheRecords)
+{
+    Session s;
+    const QString ini = s.f.programFolder + QStringLiteral("/Qorvendal.ini");
+    const QString otherGame = s.f.dir.filePath(QStringLiteral("other-game")) + QLatin1Char('/');
+    QDir().mkpath(otherGame + QStringLiteral("Media/face"));
+    ASSERT_TRUE(QFile::copy(s.f.gameFolder + QStringLiteral("Media/face/San11Face00.fce"),
+                            otherGame + QStringLiteral("Media/face/San11Face00.fce")));
+    {
+        ReadOnlyPath file(ini);
+        ReadOnlyPath folder(s.f.programFolder);
+        if (!file.effective() || !folder.effective()) {
+            GTEST_SKIP() << "this user can write anywhere and no immutable flag is available";
+        }
+        s.f.dialogs.folderAnswers.push_back(otherGame);
+        s.w->N11I1Click();
+        ASSERT_NO_FATAL_FAILURE(s.expectOneErrorAndRecordsIntact(QStringLiteral("Qorvendal.ini")));
+    }
+    EXPECT_EQ(readFile(ini), s.f.gameFolder.toUtf8()) << "the settings file is as it was";
+    ASSERT_NO_FATAL_FAILURE(s.expectSaveSucceeds());
+}
+
+TEST(ArchiveFaults, ArchiveRemovedAfterStartUp)
+{
+    Session s;
+    auto* chooser = new TForm3(
+        s.w->portraitIndex(), [&s] { return s.w->archivePath(); }, placeholderPortrait(),
+        [&s](const std::function<void()>& h) { guarded(s.f.dialogs, nullptr, h); }, s.w);
+    s.w->attachWindows(nullptr, chooser);
+    ASSERT_TRUE(QFile::remove(s.w->archivePath()));
+
+    // Showing an officer falls back to the placeholder without a word.
+    ASSERT_NO_FATAL_FAILURE(s.select(kEdited + 1));
+    ASSERT_NO_FATAL_FAILURE(s.select(kEdited));
+    EXPECT_TRUE(s.newErrors().empty());
+    EXPECT_EQ(s.w->Image1->pixmap().toImage(), s.w->placeholder().toImage());
+
+    // The chooser's page cannot be drawn: one error, then it closes.
+    QTimer::singleShot(0, chooser, [c = chooser] { c->close(); });
+    s.w->Button3->click();
+    ASSERT_NO_FATAL_FAILURE(s.expectOneErrorAndRecordsIntact(QStringLiteral("San11Face00.fce")));
+    ASSERT_NO_FATAL_FAILURE(s.expectSaveSucceeds());
+}
+
+} // namespace
