@@ -4,6 +4,7 @@
 # or a broken invariant fails the run; the input that did it is kept in build-fuzz/crashes/.
 #   scripts/fuzz.sh                       every target for VELTRANE_FUZZ_SECONDS (30) seconds
 #   scripts/fuzz.sh -t 3600 archive       one target (or several) for an hour each
+#   scripts/fuzz.sh -p -t 3600            every target for an hour, all at the same time
 #   scripts/fuzz.sh --seeds               rewrite tests/fuzz/corpus/ with the seed generator
 # The inputs a run finds go to build-fuzz/corpus/<target>/; the committed seeds are only read.
 set -euo pipefail
@@ -15,12 +16,14 @@ seconds=${VELTRANE_FUZZ_SECONDS:-30}
 all_targets=(officerfile archive codetables conversion gametext)
 
 seeds=0
+parallel=0
 targets=()
 while [ $# -gt 0 ]; do
     case $1 in
     -t) seconds=$2; shift 2 ;;
     --seeds) seeds=1; shift ;;
-    -h|--help) sed -n '2,9p' "$0"; exit 0 ;;
+    -p) parallel=1; shift ;;
+    -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
     *) targets+=("$1"); shift ;;
     esac
 done
@@ -50,29 +53,47 @@ cmake --build "$dir" -j "$jobs" --target $(printf 'veltrane_fuzz_%s ' "${targets
 echo "fuzz build $(($(date +%s) - start)) s"
 
 mkdir -p "$dir/crashes"
-total=0
-status=0
-for t in "${targets[@]}"; do
-    work="$dir/corpus/$t"
+run_target() {
+    local t=$1 work="$dir/corpus/$1" log="$dir/fuzz-$1.log"
     mkdir -p "$work"
-    log="$dir/fuzz-$t.log"
-    echo "fuzzing $t for $seconds s"
-    set +e
     "$dir/bin/veltrane_fuzz_$t" -max_total_time="$seconds" -max_len="${max_len[$t]}" \
         -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
         -artifact_prefix="$dir/crashes/$t-" "$work" "tests/fuzz/corpus/$t" >"$log" 2>&1
-    rc=$?
-    set -e
+}
+report() {
+    local t=$1 rc=$2 log="$dir/fuzz-$1.log" runs
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     runs=${runs:-0}
     total=$((total + runs))
-    if [ $rc -ne 0 ]; then
+    if [ "$rc" -ne 0 ]; then
         status=1
         echo "FAILED: $t (exit $rc) after $runs executions; the log ends:"
         tail -40 "$log"
     else
-        echo "$t: $runs executions, no crash"
+        echo "$t: $runs executions in $seconds s, no crash"
+    fi
+}
+
+total=0
+status=0
+declare -A pids
+for t in "${targets[@]}"; do
+    echo "fuzzing $t for $seconds s"
+    if [ $parallel -eq 1 ]; then
+        run_target "$t" &
+        pids[$t]=$!
+    else
+        rc=0
+        run_target "$t" || rc=$?
+        report "$t" $rc
     fi
 done
+if [ $parallel -eq 1 ]; then
+    for t in "${targets[@]}"; do
+        rc=0
+        wait "${pids[$t]}" || rc=$?
+        report "$t" $rc
+    done
+fi
 echo "fuzzing done: $total executions in all, $(($(date +%s) - start)) s with the build"
 exit $status
