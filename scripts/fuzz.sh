@@ -13,7 +13,7 @@ root=$PWD
 dir=${VELTRANE_FUZZ_DIR:-build-fuzz}
 jobs=${VELTRANE_JOBS:-$(nproc)}
 seconds=${VELTRANE_FUZZ_SECONDS:-30}
-all_targets=(officerfile archive codetables conversion gametext)
+all_targets=(officerfile archive codetables conversion gametext commit)
 
 seeds=0
 parallel=0
@@ -31,7 +31,11 @@ done
 
 # Large enough for an officer file with a tail and an archive with a few blocks.
 declare -A max_len=([officerfile]=200000 [archive]=160000 [codetables]=24000 [conversion]=4096
-    [gametext]=4096)
+    [gametext]=4096 [commit]=2048)
+# The editor's widgets keep Qt's caches from one input to the next, which sends libFuzzer's leak
+# check after every input over the whole heap (ten times slower); their leaks are still checked
+# at exit when the sanitizer build replays the corpus.
+declare -A extra=([commit]=-detect_leaks=0)
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_stack_use_after_return=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
@@ -57,7 +61,7 @@ run_target() {
     local t=$1 work="$dir/corpus/$1" log="$dir/fuzz-$1.log"
     mkdir -p "$work"
     "$dir/bin/veltrane_fuzz_$t" -max_total_time="$seconds" -max_len="${max_len[$t]}" \
-        -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
+        -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 ${extra[$t]:-} \
         -artifact_prefix="$dir/crashes/$t-" "$work" "tests/fuzz/corpus/$t" >"$log" 2>&1
 }
 report() {

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "FuzzSupport.h"
+#include "FuzzText.h"
 #include "editor/FormError.h"
 #include "editor/GameText.h"
 #include "officerfile/OfficerRecord.h"
@@ -32,10 +33,6 @@ struct World
     std::vector<QString> storable; // characters with a game code
 };
 World* world = nullptr;
-
-// Characters GBK or the game's code cannot hold; a lone surrogate among them.
-const QString kUnstorable[] = {QStringLiteral("😀"), QStringLiteral("€"), QString(QChar(0xD800)),
-                               QStringLiteral("ﾀ"), QStringLiteral("한")};
 
 QByteArray converted(const std::vector<std::uint16_t>& table, QByteArray run)
 {
@@ -104,61 +101,6 @@ QString modelShowName(std::span<const std::uint8_t> field)
     return fromGbk(converted(world->model.forward, bytes.left(whole)));
 }
 
-// The longest prefix of whole characters within `limit` bytes.
-QByteArray cutToWhole(const QByteArray& gbk, qsizetype limit)
-{
-    qsizetype kept = 0;
-    while (kept < gbk.size()) {
-        const qsizetype width = inLeadSet(std::uint8_t(gbk[kept])) ? 2 : 1;
-        if (kept + width > limit || kept + width > gbk.size()) {
-            break;
-        }
-        kept += width;
-    }
-    return gbk.left(kept);
-}
-
-struct Typed
-{
-    QString text;
-    bool storable = true; // only characters the game's code holds (and no NUL)
-    bool known = true;    // false once a raw unit is in it: storable or not, nobody knows
-};
-
-Typed typedText(Input& in)
-{
-    Typed t;
-    while (in.left() > 0) {
-        const std::uint8_t pick = in.byte();
-        switch (pick % 8) {
-        case 0:
-        case 1:
-        case 2:
-            t.text += QChar(0x20 + pick / 8 % 0x5F); // printable ASCII
-            break;
-        case 3:
-            t.text += pick & 8 ? QStringLiteral("\n") : QStringLiteral(" ");
-            break;
-        case 4:
-        case 5:
-            t.text += world->storable[in.u16() % world->storable.size()];
-            break;
-        case 6:
-            t.text += kUnstorable[pick / 8 % std::size(kUnstorable)];
-            t.storable = false;
-            break;
-        default: {
-            const std::uint16_t unit = in.u16();
-            t.text += QChar(unit);
-            t.known = false;
-            t.storable = t.storable && unit != 0;
-            break;
-        }
-        }
-    }
-    return t;
-}
-
 void checkStore(const Typed& typed, bool isName)
 {
     const qsizetype size = isName ? 4 : 500;
@@ -216,16 +158,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     world->tables.loadCodeTables(dir);
     world->model = modelTables({true, readBytes(dir + "/jis2gbk.tbl")},
                                {true, readBytes(dir + "/jis2gbk-addon.tbl")});
-    for (unsigned g = 0x8140; g <= 0xFEFE; ++g) {
-        if (!world->tables.canStore(std::uint16_t(g))) {
-            continue;
-        }
-        const char pair[] = {char(g >> 8), char(g & 0xFF)};
-        const QString ch = fromGbk(QByteArrayView(pair, 2));
-        if (ch.size() == 1 && ch != QChar(0xFFFD) && toGbk(ch).bytes == QByteArray(pair, 2)) {
-            world->storable.push_back(ch);
-        }
-    }
+    world->storable = storableCharacters(world->tables);
     return 0;
 }
 
@@ -243,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(showBiography(bio, world->tables) == modelShowBiography(bio),
                "the biography shows by the walk in two halves");
 
-    const Typed typed = typedText(in);
+    const Typed typed = typedText(in, world->storable);
     checkStore(typed, true);
     checkStore(typed, false);
     return 0;

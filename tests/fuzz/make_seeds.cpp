@@ -157,6 +157,32 @@ void gameTexts(const CodeTables& tables)
     seed("gametext", "pairs-across-halves", QByteArray("\x88\x00\x9F\x41", 4) + bio + typed);
 }
 
+void commits(const CodeTables& tables)
+{
+    const QByteArray sample = sample::buildSampleOfficerFile(tables).bytes();
+    // record, slot, box (0..2 names, 3 biography, 4 leadership, 5 birth year), typed picks
+    const QByteArray names = QByteArray("\x04\x00\x10\x05\x01\x23", 6);
+    const QByteArray lines = QByteArray("\x00\x08\x0B\x04\x00\x10\x03\x10", 8);
+    const QByteArray number = QByteArray("\x02\x05\x00", 3);
+    const QByteArray hex = QByteArray("\x11\x01\x16\x1B", 4);
+    const struct
+    {
+        int slot;
+        char box;
+        QByteArray typed;
+        const char* name;
+    } cases[] = {
+        {1, 0, names, "family-name"},   {3, 2, names, "style-name"},
+        {1, 3, lines, "biography"},     {7, 4, number, "leadership"},
+        {12, 5, hex, "birth-year-hex"}, {150, 1, names + QByteArray("\x06", 1), "refused-name"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray rec = sample.mid(
+            qsizetype(kHeaderSize + kRecordSize * std::size_t(c.slot - 1)), qsizetype(kRecordSize));
+        seed("commit", c.name, rec + char(c.slot - 1) + c.box + c.typed);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -176,6 +202,7 @@ int main(int argc, char** argv)
         codeTables(readAll(dir + "/jis2gbk.tbl"), readAll(dir + "/jis2gbk-addon.tbl"));
         conversions(tables);
         gameTexts(tables);
+        commits(tables);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "veltrane_fuzz_seeds: %s\n", e.what());
         return 1;

@@ -1,0 +1,240 @@
+// Showing any record in the real editor form and committing it, untouched and then with one box
+// typed over with any text. Input: the record (757 bytes), which box to type into, then the
+// typed text as picks. Checks: an untouched commit changes only commitMarker and the editor's
+// normalisations (debate bits 0..2 cleared, skill 100 as 255, an officer reference of 1000 as
+// 0xFFFF); a commit of typed text either is refused with FormError and changes no byte, or
+// changes that box's field alone, which then shows the text as typed, cut at a whole character;
+// a number box stores its number when it is an integer that fits the field, and only then.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "FuzzSupport.h"
+#include "FuzzText.h"
+#include "editor/FormError.h"
+#include "support/EditorForm.h"
+
+using namespace veltrane;
+using namespace veltrane::fuzz;
+using veltrane::test::EditorForm;
+
+namespace {
+
+struct World
+{
+    EditorForm* form = nullptr;
+    ModelTables model;
+    std::vector<QString> storable;
+};
+World* world = nullptr;
+
+using Record = std::array<std::uint8_t, kRecordSize>;
+
+Record normalised(Record rec)
+{
+    rec[commitMarker.offset] = 8;
+    rec[debateSkills.offset] &= 0xF8;
+    if (rec[skill.offset] == 100) {
+        rec[skill.offset] = 255;
+    }
+    std::vector<Field> refs{father,        mother,        spouse,
+                            swornSibling1, swornSibling2, compatibleOfficer};
+    for (int e = 0; e < kRelationEntries; ++e) {
+        refs.push_back(relationEntry(likedOfficers, e));
+        refs.push_back(relationEntry(dislikedOfficers, e));
+    }
+    for (const Field& f : refs) {
+        if (rec[f.offset] == (1000 & 0xFF) && rec[f.offset + 1] == (1000 >> 8)) {
+            rec[f.offset] = rec[f.offset + 1] = 0xFF;
+        }
+    }
+    return rec;
+}
+
+// The number rule: leading spaces, a sign, decimal digits or hexadecimal ones after "$", "x",
+// "X", "0x", "0X", nothing after; signed 32 bits.
+std::optional<std::int64_t> modelNumber(const QString& s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s[i] == u' ') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
+        negative = s[i] == u'-';
+        ++i;
+    }
+    int base = 10;
+    if (s.mid(i, 2).compare(QStringLiteral("0x"), Qt::CaseInsensitive) == 0) {
+        base = 16;
+        i += 2;
+    } else if (i < s.size() && (s[i] == u'$' || s[i] == u'x' || s[i] == u'X')) {
+        base = 16;
+        ++i;
+    }
+    if (i >= s.size()) {
+        return std::nullopt;
+    }
+    std::int64_t v = 0;
+    for (; i < s.size(); ++i) {
+        bool ok = false;
+        const int d = QString(s[i]).toInt(&ok, base);
+        if (!ok || s[i].unicode() > 0x7F) {
+            return std::nullopt;
+        }
+        v = std::min<std::int64_t>(v * base + d, std::int64_t{1} << 40);
+    }
+    v = negative ? -v : v;
+    if (v < INT32_MIN || v > INT32_MAX) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+QString numberText(Input& in)
+{
+    static const QString kChars = QStringLiteral("0123456789012345 +-$xXabcdefABCDEFg0x");
+    QString t = QStringLiteral("");
+    while (in.left() > 0 && t.size() < 24) {
+        t += kChars[in.byte() % kChars.size()];
+    }
+    return t;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(*argc, *argv);
+    world = new World;
+    world->form = new EditorForm;
+    const QString dir = QStringLiteral(VELTRANE_FUZZ_TABLES);
+    world->form->tables.loadCodeTables(dir);
+    world->model = modelTables({true, readBytes(dir + "/jis2gbk.tbl")},
+                               {true, readBytes(dir + "/jis2gbk-addon.tbl")});
+    world->storable = storableCharacters(world->form->tables);
+    world->form->load();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    EditorForm& form = *world->form;
+    Input in(data, size);
+    Record loaded{};
+    const auto recordBytes = in.bytes(kRecordSize);
+    std::copy(recordBytes.begin(), recordBytes.end(), loaded.begin());
+    const int slot = 1 + in.byte() % kSlotCount;
+    std::copy(loaded.begin(), loaded.end(), form.rec(slot).begin());
+    // The list was filled once; a click on the row shows the record now in the slot.
+    form.select(officerOfSlot(slot));
+    const auto current = [&] {
+        Record r;
+        std::copy(form.rec(slot).begin(), form.rec(slot).end(), r.begin());
+        return r;
+    };
+
+    try {
+        form.commit();
+    } catch (const FormError&) {
+        FUZZ_CHECK(false, "an untouched form is always accepted");
+    }
+    const Record untouched = normalised(loaded);
+    FUZZ_CHECK(current() == untouched, "an untouched commit changes only the normalised bytes");
+
+    struct Box
+    {
+        Field field;
+        QLineEdit* EditorForm::*edit;
+    };
+    static const Box kBoxes[] = {
+        {familyName, &EditorForm::Edit15}, {givenName, &EditorForm::Edit16},
+        {styleName, &EditorForm::Edit17},  {biography, nullptr},
+        {leadership, &EditorForm::Edit10}, {birthYear, &EditorForm::Edit18},
+    };
+    const Box& box = kBoxes[in.byte() % std::size(kBoxes)];
+    const bool isNumber = box.field.kind != Kind::Text;
+    Typed typed;
+    if (isNumber) {
+        typed.text = numberText(in);
+    } else {
+        typed = typedText(in, world->storable);
+    }
+    // What the control holds of it is what the commit sees.
+    QString inBox;
+    QString shownBefore;
+    if (box.edit) {
+        shownBefore = (form.*box.edit)->text();
+        (form.*box.edit)->setText(typed.text);
+        inBox = (form.*box.edit)->text();
+    } else {
+        shownBefore = form.Memo1->toPlainText();
+        form.Memo1->setPlainText(typed.text);
+        inBox = form.Memo1->toPlainText();
+    }
+
+    bool refused = false;
+    try {
+        form.commit();
+    } catch (const FormError&) {
+        refused = true;
+    }
+    const Record after = current();
+    if (refused) {
+        FUZZ_CHECK(after == untouched, "a refused commit changes no byte of the record");
+    }
+    // Outside the box's field nothing moves.
+    for (std::size_t i = 0; i < kRecordSize; ++i) {
+        if (i < box.field.offset || i >= std::size_t(box.field.offset + box.field.size)) {
+            FUZZ_CHECK(after[i] == untouched[i], "a commit changes only the typed box's field");
+        }
+    }
+
+    if (isNumber) {
+        const std::optional<std::int64_t> v = modelNumber(inBox);
+        const std::int64_t max = box.field.size == 2 ? 0xFFFF : 0xFF;
+        const bool fits = v && *v >= 0 && *v <= max;
+        FUZZ_CHECK(refused == !fits, "a number is taken exactly when it is an integer that fits");
+        if (fits) {
+            const std::int64_t stored =
+                box.field.size == 2 ? after[box.field.offset] | after[box.field.offset + 1] << 8
+                                    : after[box.field.offset];
+            FUZZ_CHECK(stored == *v, "the number is stored as typed");
+        }
+        return 0;
+    }
+    if (inBox == shownBefore) {
+        FUZZ_CHECK(!refused && after == untouched, "text left as shown is kept as it was");
+        return 0;
+    }
+    const bool storable = typed.storable && inBox == typed.text;
+    if (typed.known && inBox == typed.text) {
+        FUZZ_CHECK(refused == !storable, "typed text is refused exactly when it cannot be stored");
+    }
+    if (refused) {
+        return 0;
+    }
+    // The commit shows the record again: the box holds what was stored, the typed text cut at a
+    // whole character within the field.
+    QString text = inBox;
+    const bool isName = box.edit != nullptr;
+    if (!isName) {
+        text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    }
+    QString cut = fromGbk(cutToWhole(toGbk(text).bytes, box.field.size));
+    if (!isName) {
+        cut.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
+    const QString shownAfter = isName ? (form.*box.edit)->text() : form.Memo1->toPlainText();
+    if (typed.known && storable) {
+        FUZZ_CHECK(shownAfter == cut || (!isName && shownAfter + QChar('\r') == cut) ||
+                       (!isName && cut.endsWith(QChar('\r')) && shownAfter == cut),
+                   "what was stored shows as the typed text, cut whole");
+    }
+    return 0;
+}
