@@ -9,7 +9,6 @@
 # The inputs a run finds go to build-fuzz/corpus/<target>/; the committed seeds are only read.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
 dir=${VELTRANE_FUZZ_DIR:-build-fuzz}
 jobs=${VELTRANE_JOBS:-$(nproc)}
 seconds=${VELTRANE_FUZZ_SECONDS:-30}
@@ -39,7 +38,6 @@ declare -A extra=([commit]=-detect_leaks=0)
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_stack_use_after_return=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
 export QT_QPA_PLATFORM=offscreen
 
 start=$(date +%s)

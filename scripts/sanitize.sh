@@ -6,15 +6,13 @@
 #   scripts/sanitize.sh -R Load    only the tests whose names match (passed on to ctest)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
 dir=${VELTRANE_ASAN_DIR:-build-asan}
 jobs=${VELTRANE_JOBS:-$(nproc)}
 
 # Test discovery runs the test programs during the build, so the options apply to both.
-# Leaks stay detected; only those inside Qt's and fontconfig's own start-up are suppressed.
+# Leak detection stays on, with no suppressions: Qt's own start-up leaves nothing behind.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
 export QT_QPA_PLATFORM=offscreen
 
 start=$(date +%s)
