@@ -1,9 +1,10 @@
 // Loading MakeData.s11 of any size and content, listing it, and saving it back. The input is
 // the file itself. Checks: the load fails with IoError exactly when the file is shorter than
-// 113,640 bytes and then leaves the list as it was; otherwise the image is bytes 90..113,639, the
-// list has 150 rows numbered 850..999 whose names and abilities come from the records by the
-// naming rule and the code tables; loading never changes the file; saving the image back leaves
-// every byte of the file as it was, and saving a changed image changes only that byte.
+// 113,640 bytes; otherwise the image is bytes 90..113,639, and the list has 150 rows numbered
+// 850..999 whose names and abilities come from the records by the naming rule and the code
+// tables; loading never changes the file; saving the image back leaves every byte of the file
+// as it was, and saving a changed image changes only that byte. (That a failed load leaves the
+// window's list and records alone is for the fault tests, which load through the main window.)
 #include <cstdint>
 #include <vector>
 
@@ -78,12 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     writeBytes(path, data, size);
     const QByteArray input = toByteArray({data, size});
 
-    // The list as a previous load left it: a failed load must not touch it.
-    QTreeWidget* list = world->list;
-    const QTreeWidgetItem* before = list->topLevelItemCount() ? list->topLevelItem(0) : nullptr;
-    const QString beforeName = before ? before->text(NameColumn) : QString();
-    const int beforeRows = list->topLevelItemCount();
-
     OfficerFile image;
     try {
         image = readOfficerFile(path);
@@ -91,9 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(size < kMinimumFileSize, "only a short file fails to load");
         FUZZ_CHECK(!e.text().isEmpty(), "the error has a text for the error box");
         FUZZ_CHECK(readBytes(path) == input, "a failed load leaves the file alone");
-        FUZZ_CHECK(list->topLevelItemCount() == beforeRows &&
-                       (!before || list->topLevelItem(0)->text(NameColumn) == beforeName),
-                   "a failed load leaves the list alone");
         return 0;
     }
     FUZZ_CHECK(size >= kMinimumFileSize, "a short file must not load");
@@ -101,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                "the image is bytes 90..113,639");
     FUZZ_CHECK(readBytes(path) == input, "loading leaves the file alone");
 
+    QTreeWidget* list = world->list;
     const auto names = fillOfficerList(list, image, world->tables);
     FUZZ_CHECK(list->topLevelItemCount() == kSlotCount, "a load lists 150 rows");
     for (int slot = 1; slot <= kSlotCount; ++slot) {
