@@ -32,9 +32,10 @@ done
 declare -A max_len=([officerfile]=200000 [archive]=160000 [codetables]=24000 [conversion]=4096
     [gametext]=4096 [commit]=2048)
 # The editor's widgets keep Qt's caches from one input to the next, which sends libFuzzer's leak
-# check after every input over the whole heap (ten times slower); their leaks are still checked
-# at exit when the sanitizer build replays the corpus.
-declare -A extra=([commit]=-detect_leaks=0)
+# check after every input over the whole heap (ten times slower), and at exit Qt's statics are
+# gone before the form could be torn down; leaks of that target are checked when the sanitizer
+# build replays its corpus, tearing the form down in order.
+declare -A leaks=([commit]=0)
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_stack_use_after_return=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
@@ -58,8 +59,9 @@ mkdir -p "$dir/crashes"
 run_target() {
     local t=$1 work="$dir/corpus/$1" log="$dir/fuzz-$1.log"
     mkdir -p "$work"
-    "$dir/bin/veltrane_fuzz_$t" -max_total_time="$seconds" -max_len="${max_len[$t]}" \
-        -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 ${extra[$t]:-} \
+    ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=${leaks[$t]:-1}" \
+        "$dir/bin/veltrane_fuzz_$t" -max_total_time="$seconds" -max_len="${max_len[$t]}" \
+        -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
         -artifact_prefix="$dir/crashes/$t-" "$work" "tests/fuzz/corpus/$t" >"$log" 2>&1
 }
 report() {

@@ -12,6 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+// A target that holds widgets tears them down here, while Qt is still whole.
+extern "C" __attribute__((weak)) void veltraneFuzzCleanup();
 
 int main(int argc, char** argv)
 {
@@ -49,6 +51,9 @@ int main(int argc, char** argv)
         } else if (!run(info.filePath())) {
             return 1;
         }
+    }
+    if (veltraneFuzzCleanup) {
+        veltraneFuzzCleanup();
     }
     std::printf("%d inputs ran\n", runs);
     return runs > 0 ? 0 : 1;

@@ -24,9 +24,14 @@ using veltrane::test::EditorForm;
 
 namespace {
 
+// The form and the application it needs. Torn down only by the replay program, in order and
+// before main returns (fontconfig's patterns behind the form's fonts are freed only then); at
+// exit Qt's own statics are gone already, so libFuzzer runs leave it alone.
 struct World
 {
-    EditorForm* form = nullptr;
+    World(int& argc, char** argv) : app(argc, argv) {}
+    QApplication app;
+    EditorForm form;
     ModelTables model;
     std::vector<QString> storable;
 };
@@ -110,21 +115,25 @@ QString numberText(Input& in)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
-    world = new World;
-    world->form = new EditorForm;
+    world = new World(*argc, *argv);
     const QString dir = QStringLiteral(VELTRANE_FUZZ_TABLES);
-    world->form->tables.loadCodeTables(dir);
+    world->form.tables.loadCodeTables(dir);
     world->model = modelTables({true, readBytes(dir + "/jis2gbk.tbl")},
                                {true, readBytes(dir + "/jis2gbk-addon.tbl")});
-    world->storable = storableCharacters(world->form->tables);
-    world->form->load();
+    world->storable = storableCharacters(world->form.tables);
+    world->form.load();
     return 0;
+}
+
+extern "C" void veltraneFuzzCleanup()
+{
+    delete world;
+    world = nullptr;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    EditorForm& form = *world->form;
+    EditorForm& form = world->form;
     Input in(data, size);
     Record loaded{};
     const auto recordBytes = in.bytes(kRecordSize);
