@@ -96,7 +96,7 @@ public:
         expected += QByteArray(reinterpret_cast<const char*>(committed.bytes().data()),
                                qsizetype(kImageSize));
         expected += disk.mid(qsizetype(kMinimumFileSize));
-        EXPECT_EQ(disk.size(), std::max<qsizetype>(qsizetype(kMinimumFileSize), disk.size()));
+        EXPECT_GE(disk.size(), qsizetype(kMinimumFileSize));
         EXPECT_TRUE(disk == expected) << "the file holds the records in memory";
         EXPECT_EQ(disk.left(qsizetype(kHeaderSize)), original.left(qsizetype(kHeaderSize)))
             << "the header is the file's own";
