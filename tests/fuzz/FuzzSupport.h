@@ -46,6 +46,12 @@ inline const QString& scratchFolder()
         QDir().mkpath(path);
         return path;
     }();
+    // Memory, when in /dev/shm: gone with the process, unless a crash keeps it for a look.
+    // Registered after the folder's name, so it runs while the name still exists.
+    static const bool removedAtExit = [] {
+        return std::atexit([] { QDir(folder).removeRecursively(); }) == 0;
+    }();
+    (void)removedAtExit;
     return folder;
 }
 
