@@ -68,6 +68,10 @@ QByteArray storableGbk(const QString& text, QStringView label, const CodeTables&
     if (!tables.complete()) {
         throw FormError(QStringLiteral("码表没有完整载入，无法保存对“%1”的修改。").arg(label));
     }
+    // A zero byte would end the text for the conversion and store the rest unconverted.
+    if (text.contains(QChar(u'\0'))) {
+        throw FormError(unstorableMessage(label, QStringLiteral("U+0000")));
+    }
     const GbkEncoding gbk = toGbk(text);
     if (!gbk.ok()) {
         throw FormError(unstorableMessage(label, gbk.unencodable));

@@ -411,6 +411,9 @@ TEST_F(CommitFixture, CharactersThatCannotBeStoredAreRefused)
          QStringLiteral("邬鄂")},
         {"beyond the cut as well", &FormControls::Edit15, QStringLiteral("张飞邬"),
          QStringLiteral("姓"), QStringLiteral("邬")},
+        {"a pasted zero character", &FormControls::Edit16,
+         QStringLiteral("a") + QChar(u'\0') + QStringLiteral("张"), QStringLiteral("名"),
+         QStringLiteral("U+0000")},
     };
     for (const Case& c : cases) {
         form.select(kOfficer);
