@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "officerfile/OfficerFile.h"
-#include "support/ReadOnlyFile.h"
+#include "support/FaultFiles.h"
 #include "support/TempDir.h"
 #include "textconv/IoError.h"
 
@@ -93,7 +93,7 @@ TEST(OfficerFile, ReadOnlyFileCannotBeLoaded)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("MakeData.s11"));
     writeFile(path, QByteArray(113640, 0));
-    const veltrane::test::ReadOnlyFile guard(path);
+    const veltrane::test::ReadOnlyPath guard(path);
     if (!guard.effective()) {
         GTEST_SKIP() << "this user can write any file and no immutable flag is available";
     }
