@@ -1,6 +1,7 @@
-// Draws the program's two pictures: the 32 x 32 application icon (PNG) and the 64 x 80
-// placeholder portrait (JPEG) shown where no portrait can be read. Both are painted from
-// shapes so that every pixel is our own; usage: veltrane_art <output folder>.
+// Draws the program's pictures: the application icon (the 32 x 32 PNG compiled into the
+// program, the same drawing at the desktop's icon sizes and as SVG) and the 64 x 80 placeholder
+// portrait (JPEG) shown where no portrait can be read. All are painted from shapes so that every
+// pixel is our own; usage: veltrane_art <output folder>.
 #include <cstdio>
 
 #include <QCoreApplication>
@@ -10,15 +11,18 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QSvgGenerator>
 
 namespace {
 
+// The icon's name on the desktop: the application id, as the desktop entry names it.
+const QString kIconName = QStringLiteral("org.veltrane.Veltrane");
+constexpr qreal kIconUnits = 32; // the drawing's own coordinates span 0 ... 32
+
 // A gold helmet with a red plume on a crimson tile: an officer at a glance, legible at 16 px.
-QImage drawIcon()
+// Painted in 32 x 32 units onto any device, so the pixel sizes and the SVG are one drawing.
+void paintIcon(QPainter& p)
 {
-    QImage img(32, 32, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
 
     QLinearGradient tile(0, 0, 0, 32);
@@ -74,7 +78,33 @@ QImage drawIcon()
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(220, 30, 30));
     p.drawEllipse(QPointF(16, 15.5), 2, 2);
+}
+
+QImage drawIcon(int size)
+{
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.scale(size / kIconUnits, size / kIconUnits);
+    paintIcon(p);
     return img;
+}
+
+bool writeSvgIcon(const QString& path)
+{
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(QSize(256, 256));
+    svg.setViewBox(QRectF(0, 0, kIconUnits, kIconUnits));
+    svg.setTitle(QStringLiteral("Veltrane"));
+    svg.setDescription(QStringLiteral("Veltrane application icon"));
+    QPainter p;
+    if (!p.begin(&svg)) {
+        std::fprintf(stderr, "veltrane_art: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    paintIcon(p);
+    return p.end();
 }
 
 // A bearded officer, head and shoulders, in the game's portrait proportions.
@@ -198,8 +228,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "veltrane_art: cannot create %s\n", argv[1]);
         return 1;
     }
-    const bool ok =
-        save(drawIcon(), out.filePath(QStringLiteral("veltrane.png")), "PNG", -1) &&
+    bool ok =
+        save(drawIcon(32), out.filePath(QStringLiteral("veltrane.png")), "PNG", -1) &&
         save(drawPortrait(), out.filePath(QStringLiteral("placeholder-portrait.jpg")), "JPEG", 92);
+
+    // The desktop's icon theme layout, installed as it stands below share/icons.
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        const QString dir = QStringLiteral("icons/hicolor/%1x%1/apps").arg(size);
+        const QString file = QStringLiteral("%1/%2.png").arg(dir, kIconName);
+        ok = ok && out.mkpath(dir) && save(drawIcon(size), out.filePath(file), "PNG", -1);
+    }
+    const QString scalable = QStringLiteral("icons/hicolor/scalable/apps");
+    ok = ok && out.mkpath(scalable) &&
+         writeSvgIcon(out.filePath(QStringLiteral("%1/%2.svg").arg(scalable, kIconName)));
     return ok ? 0 : 1;
 }
