@@ -14,7 +14,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veltrane"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("veltrane"));
+    // The application id: the desktop file, the icons and the metainfo carry the same name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.veltrane.Veltrane"));
     QApplication::setWindowIcon(veltrane::appIcon());
 
     veltrane::QtDialogs dialogs;
