@@ -204,15 +204,24 @@ void TForm1::O1Click()
             return;
         }
         const std::optional<QString> path = dialogs_.openFile(this, openDialogFolder_, kOpenFilter);
-        if (!path) {
-            return;
+        if (path) {
+            openPicked(*path);
         }
-        load(*path);
-        // Enabled by the first successful open and never switched off again.
-        Button3->setEnabled(true);
-        R1->setEnabled(true);
-        S1->setEnabled(true);
     });
+}
+
+void TForm1::openFile(const QString& path)
+{
+    handle([&] { openPicked(path); });
+}
+
+void TForm1::openPicked(const QString& path)
+{
+    load(path);
+    // Enabled by the first successful open and never switched off again.
+    Button3->setEnabled(true);
+    R1->setEnabled(true);
+    S1->setEnabled(true);
 }
 
 void TForm1::R1Click()

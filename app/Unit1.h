@@ -48,6 +48,10 @@ public:
     // The About window and the portrait chooser, created after the main window.
     void attachWindows(TForm2* about, TForm3* chooser);
 
+    // Opens the officer file named on the command line (the desktop passes the one the user
+    // opened with the program); a failure shows its error box like the menu command's.
+    void openFile(const QString& path);
+
     // Menu items, by their form names.
     QMenu* F1 = nullptr;
     QMenu* D1 = nullptr;
@@ -104,6 +108,7 @@ private:
     void buildMenu();
     void connectControls();
     void load(const QString& path);
+    void openPicked(const QString& path);
     void save();
     // Unsaved commits: true when the user saved or discarded them, false to stop the command.
     bool settleUnsavedChanges();

@@ -1,6 +1,7 @@
 // Program start: the application object, then the three windows in their fixed order, then the
 // message loop until the main window closes.
 #include <QApplication>
+#include <QCommandLineParser>
 
 #include "about/Unit2.h"
 #include "app/Dialogs.h"
@@ -18,6 +19,15 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("org.veltrane.Veltrane"));
     QApplication::setWindowIcon(veltrane::appIcon());
 
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("三国志11新武将档编辑器"));
+    options.addHelpOption();
+    options.addVersionOption();
+    options.addPositionalArgument(QStringLiteral("file"),
+                                  QStringLiteral("启动后打开的新武将档 (MakeData.s11)"),
+                                  QStringLiteral("[file]"));
+    options.process(app);
+
     veltrane::QtDialogs dialogs;
     veltrane::TForm1 form1(dialogs, veltrane::Places::ofThisProgram());
     if (!form1.startUpCompleted()) {
@@ -34,5 +44,8 @@ int main(int argc, char** argv)
     form1.attachWindows(form2, form3);
 
     form1.show();
+    if (!options.positionalArguments().isEmpty()) {
+        form1.openFile(options.positionalArguments().front());
+    }
     return QApplication::exec();
 }

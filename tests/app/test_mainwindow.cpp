@@ -193,6 +193,27 @@ TEST(MainWindow, OpenListsEveryOfficerAndRenamesTheRoster)
     EXPECT_TRUE(w.ListView1->topLevelItem(0)->text(1).startsWith(w.roster().name(850)));
 }
 
+TEST(MainWindow, AFileNamedOnTheCommandLineOpensWithoutTheDialog)
+{
+    MainWindowFixture f;
+    TForm1& w = f.start();
+    const QString missing = f.dir.filePath(QStringLiteral("gone/MakeData.s11"));
+    w.openFile(missing);
+    ASSERT_EQ(f.dialogs.errors().size(), 1u);
+    EXPECT_TRUE(f.dialogs.errors().front().contains(missing));
+    EXPECT_FALSE(w.S1->isEnabled()) << "a failed open enables nothing";
+    EXPECT_FALSE(w.Button3->isEnabled());
+
+    w.openFile(f.officerFilePath);
+    EXPECT_EQ(f.dialogs.count(ScriptedDialogs::Shown::OpenFile), 0);
+    EXPECT_EQ(f.dialogs.errors().size(), 1u);
+    EXPECT_EQ(w.officerFilePath(), f.officerFilePath);
+    EXPECT_EQ(captions(w.ListView1), slotOrder());
+    EXPECT_TRUE(w.R1->isEnabled());
+    EXPECT_TRUE(w.S1->isEnabled());
+    EXPECT_TRUE(w.Button3->isEnabled());
+}
+
 TEST(MainWindow, FailedOpenLeavesThePreviousFileInEffect)
 {
     MainWindowFixture f;
