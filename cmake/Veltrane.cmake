@@ -19,3 +19,15 @@ function(veltrane_folder_library name)
     target_link_libraries(${name} PUBLIC ${ARG_LINK})
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
 endfunction()
+
+# Installs a program beside the code tables in the program folder, with a link in bin/: the
+# programs read their tables (and the editor its setting) beside their own executable.
+function(veltrane_install_program target)
+    set(name $<TARGET_FILE_NAME:${target}>)
+    install(TARGETS ${target} RUNTIME DESTINATION ${VELTRANE_INSTALL_APPDIR})
+    install(CODE "
+        set(bindir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+        file(MAKE_DIRECTORY \"\${bindir}\")
+        file(CREATE_LINK \"../${VELTRANE_INSTALL_APPDIR}/${name}\" \"\${bindir}/${name}\" SYMBOLIC)
+    ")
+endfunction()
