@@ -8,6 +8,8 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANE_WERROR=ON
 cmake --build build -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
+# What `cmake --install` lays down must pass the desktop's own validators.
+scripts/check_install.sh build
 
 # The same tests again with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), then
 # every fuzz target for a short run (build-fuzz/); a report from either fails the run.

@@ -4,11 +4,13 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wqy-microhei
     python3 unicode-data opencc
     clang libclang-rt-14-dev
+    desktop-file-utils appstream shared-mime-info dpkg-dev
+    xvfb xauth xdotool imagemagick
 )
 
 missing=()
