@@ -139,12 +139,7 @@ void TForm2::Button1Click()
 
 void TForm2::openCaption(const QLabel* link)
 {
-    // What the desktop does with the address is not ours to report, and nothing may escape
-    // into the event loop.
-    try {
-        openUrl_(QUrl(link->text()));
-    } catch (...) {
-    }
+    openUrl_(QUrl(link->text()));
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event)

@@ -17,7 +17,8 @@ class TForm2 : public QDialog
     Q_OBJECT
 
 public:
-    // openUrl hands an address to the desktop; the main window passes its dialog seam.
+    // openUrl hands an address to the desktop and reports its own failures: the program passes
+    // its dialog seam inside the error guard.
     TForm2(QWidget* parent, std::function<void(const QUrl&)> openUrl);
 
     QLabel* Image1 = nullptr;

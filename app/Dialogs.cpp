@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -45,6 +46,20 @@ SaveAnswer QtDialogs::askSave(QWidget* parent, const QString& text)
     return SaveAnswer::Cancel;
 }
 
+int QtDialogs::ask(QWidget* parent, const QString& text, const QStringList& buttons)
+{
+    QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton*> added;
+    for (const QString& caption : buttons) {
+        added.append(box.addButton(caption, QMessageBox::ActionRole));
+    }
+    if (!added.isEmpty()) {
+        box.setDefaultButton(static_cast<QPushButton*>(added.front()));
+    }
+    box.exec();
+    return int(added.indexOf(box.clickedButton()));
+}
+
 std::optional<QString> QtDialogs::openFile(QWidget* parent, const QString& startFolder,
                                            const QString& filter)
 {
@@ -53,6 +68,18 @@ std::optional<QString> QtDialogs::openFile(QWidget* parent, const QString& start
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::ReadOnly, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().front();
+}
+
+std::optional<QString> QtDialogs::saveFile(QWidget* parent, const QString& startPath,
+                                           const QString& filter)
+{
+    QFileDialog dialog(parent, QString(), startPath, filter);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
@@ -72,6 +99,11 @@ std::optional<QString> QtDialogs::chooseFolder(QWidget* parent, const QString& t
 void QtDialogs::openUrl(const QUrl& url)
 {
     QDesktopServices::openUrl(url);
+}
+
+int QtDialogs::exec(QDialog& dialog)
+{
+    return dialog.exec();
 }
 
 } // namespace veltrane

@@ -1,13 +1,15 @@
-// The one seam through which the program asks the user anything: message boxes, the open-file
-// dialog, the folder browser and the browser for web links. The program uses QtDialogs; tests
-// substitute their own answers.
+// The one seam through which the program asks the user anything: message boxes, questions, the
+// file dialogs, the folder browser, the browser for web links, and every modal window of its own.
+// The program uses QtDialogs; tests substitute their own answers.
 #pragma once
 
 #include <optional>
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
+class QDialog;
 class QWidget;
 
 namespace veltrane {
@@ -25,13 +27,23 @@ public:
     virtual void message(QWidget* parent, const QString& text) = 0;
     // Unsaved changes: save, discard or cancel.
     virtual SaveAnswer askSave(QWidget* parent, const QString& text) = 0;
+    // A question with named buttons (the first is the default): the index of the button
+    // chosen, or -1 when the box was closed without one.
+    virtual int ask(QWidget* parent, const QString& text, const QStringList& buttons) = 0;
     // Open-file dialog; nullopt when cancelled.
     virtual std::optional<QString> openFile(QWidget* parent, const QString& startFolder,
+                                            const QString& filter) = 0;
+    // Save-file dialog starting at `startPath` (a folder, or a file name to offer); nullopt when
+    // cancelled. Asks before overwriting an existing file.
+    virtual std::optional<QString> saveFile(QWidget* parent, const QString& startPath,
                                             const QString& filter) = 0;
     // Folder browser offering only folders; nullopt when cancelled.
     virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& title) = 0;
     // Hands a web address to the desktop.
     virtual void openUrl(const QUrl& url) = 0;
+    // Runs one of the program's own windows modally until it closes; returns its result
+    // (QDialog::Accepted, QDialog::Rejected or what it passed to done()).
+    virtual int exec(QDialog& dialog) = 0;
 };
 
 class QtDialogs final : public Dialogs
@@ -40,10 +52,14 @@ public:
     void error(QWidget* parent, const QString& text) override;
     void message(QWidget* parent, const QString& text) override;
     SaveAnswer askSave(QWidget* parent, const QString& text) override;
+    int ask(QWidget* parent, const QString& text, const QStringList& buttons) override;
     std::optional<QString> openFile(QWidget* parent, const QString& startFolder,
+                                    const QString& filter) override;
+    std::optional<QString> saveFile(QWidget* parent, const QString& startPath,
                                     const QString& filter) override;
     std::optional<QString> chooseFolder(QWidget* parent, const QString& title) override;
     void openUrl(const QUrl& url) override;
+    int exec(QDialog& dialog) override;
 };
 
 } // namespace veltrane

@@ -8,9 +8,9 @@
 #include <QFileInfo>
 
 #include "app/Dialogs.h"
+#include "common/IoError.h"
 #include "portraits/PortraitArchive.h"
 #include "textconv/Gbk.h"
-#include "textconv/IoError.h"
 
 namespace veltrane {
 

@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -21,12 +20,12 @@
 #include "portraits/Unit3.h"
 #include "resources/Fonts.h"
 #include "resources/Resources.h"
+#include "resources/Version.h"
 
 namespace veltrane {
 
 namespace {
 
-const QString kCaption = QStringLiteral("Veltrane1.10");
 const QString kOpenFilter = QStringLiteral("三国志11自登陆武将文件 (MakeData.s11)");
 const QString kUnsavedQuestion = QStringLiteral("新武将档已修改但尚未保存，是否保存？");
 
@@ -49,7 +48,7 @@ TForm1::TForm1(Dialogs& dialogs, const Places& places, QWidget* parent)
       gameFolder_(dialogs, places.programFolder), roster_(new OfficerRoster(this))
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(kCaption);
+    setWindowTitle(QString::fromLatin1(kProductName) + QString::fromLatin1(kCaptionVersion));
     setWindowIcon(appIcon());
     setFont(formFont());
 
@@ -81,49 +80,6 @@ void TForm1::attachWindows(TForm2* about, TForm3* chooser)
     Form3 = chooser;
 }
 
-void TForm1::buildMenu()
-{
-    auto* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
-    F1 = bar->addMenu(QStringLiteral("文件(&F)"));
-    F1->setObjectName(QStringLiteral("F1"));
-    O1 = F1->addAction(QStringLiteral("打开新武将档(&O)"), this, [this] { O1Click(); });
-    R1 = F1->addAction(QStringLiteral("重新载入(&R)"), this, [this] { R1Click(); });
-    S1 = F1->addAction(QStringLiteral("保存新武将档(&S)"), this, [this] { S1Click(); });
-    N1 = F1->addSeparator();
-    x1 = F1->addAction(QStringLiteral("退出(&X)"), this, [this] { x1Click(); });
-    D1 = bar->addMenu(QStringLiteral("设置路径(&D)"));
-    D1->setObjectName(QStringLiteral("D1"));
-    N11I1 =
-        D1->addAction(QStringLiteral("选择三国志11的安装路径(&I)"), this, [this] { N11I1Click(); });
-    A1 = bar->addAction(QStringLiteral("关于(&A)"));
-    connect(A1, &QAction::triggered, this, [this] { A1Click(); });
-
-    struct MenuItem
-    {
-        QAction* action;
-        const char* name;
-        QKeySequence shortcut;
-        bool enabledAtStart;
-    };
-    const MenuItem items[] = {
-        {O1, "O1", QKeySequence(QStringLiteral("Ctrl+O")), true},
-        {R1, "R1", QKeySequence(QStringLiteral("Ctrl+R")), false},
-        {S1, "S1", QKeySequence(QStringLiteral("Ctrl+S")), false},
-        {N1, "N1", QKeySequence(), true},
-        {x1, "x1", QKeySequence(), true},
-        {N11I1, "N11I1", QKeySequence(), true},
-        {A1, "A1", QKeySequence(QStringLiteral("Ctrl+A")), true},
-    };
-    for (const MenuItem& item : items) {
-        item.action->setObjectName(QString::fromLatin1(item.name));
-        item.action->setShortcut(item.shortcut);
-        item.action->setEnabled(item.enabledAtStart);
-        // The shortcuts work wherever the focus is in the window, menu bar included.
-        addAction(item.action);
-    }
-}
-
 void TForm1::connectControls()
 {
     // The list: a click or any change of the selection shows the selected officer.
@@ -141,26 +97,6 @@ void TForm1::connectControls()
 QPixmap TForm1::placeholder() const
 {
     return Form3 ? Form3->placeholder() : placeholderPortrait();
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
-{
-    // The menu's Ctrl shortcuts take precedence over the edit boxes' own keys (Ctrl+A would
-    // otherwise select the text of the focused box instead of opening the About window).
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == this) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const QKeySequence pressed(key->keyCombination());
-            for (QAction* action : {O1, R1, S1, A1}) {
-                if (action->isEnabled() && action->shortcut() == pressed) {
-                    event->ignore();
-                    return true;
-                }
-            }
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -228,27 +164,32 @@ void TForm1::R1Click()
 {
     handle([&] {
         if (settleUnsavedChanges()) {
-            load(officerFilePath_);
+            reload();
         }
     });
 }
 
 void TForm1::S1Click()
 {
-    handle([&] { save(); });
+    handle([&] { document_.save(); });
 }
 
 void TForm1::load(const QString& path)
 {
-    // Read into a scratch image first: a failed read leaves the previous file in effect, so a
-    // later save can never write one file's records into another.
-    veltrane::OfficerFile image = readOfficerFile(path);
-    officerFile_ = image;
-    savedImage_ = std::move(image);
-    officerFilePath_ = path;
-    fileOpen_ = true;
+    // A failed read leaves the previous file in effect, its list included.
+    document_.load(path);
+    showLoadedFile();
+}
 
-    const auto names = fillOfficerList(ListView1, officerFile_, codeTables_);
+void TForm1::reload()
+{
+    document_.reload();
+    showLoadedFile();
+}
+
+void TForm1::showLoadedFile()
+{
+    const auto names = fillOfficerList(ListView1, document_.image(), codeTables_);
     roster_->renameCustomOfficers(names);
     {
         // Selecting the first row is part of the load; it is shown once, below.
@@ -258,25 +199,14 @@ void TForm1::load(const QString& path)
     ListView1Click();
 }
 
-void TForm1::save()
-{
-    writeOfficerFile(officerFilePath_, officerFile_);
-    savedImage_ = officerFile_;
-}
-
-bool TForm1::hasUnsavedChanges() const
-{
-    return fileOpen_ && officerFile_ != savedImage_;
-}
-
 bool TForm1::settleUnsavedChanges()
 {
-    if (!hasUnsavedChanges()) {
+    if (!document_.hasUnsavedChanges()) {
         return true;
     }
     switch (dialogs_.askSave(this, kUnsavedQuestion)) {
     case SaveAnswer::Save:
-        save(); // a failed save throws, which cancels the command
+        document_.save(); // a failed save throws, which cancels the command
         return true;
     case SaveAnswer::Discard:
         return true;
@@ -314,7 +244,7 @@ void TForm1::A1Click()
 {
     handle([&] {
         if (Form2) {
-            Form2->exec();
+            dialogs_.exec(*Form2);
         }
     });
 }

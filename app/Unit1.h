@@ -8,8 +8,8 @@
 #include "app/Dialogs.h"
 #include "app/GameFolder.h"
 #include "app/Guard.h"
+#include "document/OfficerDocument.h"
 #include "editor/FormControls.h"
-#include "officerfile/OfficerFile.h"
 #include "portraits/PortraitArchive.h"
 #include "textconv/CodeTables.h"
 
@@ -64,8 +64,7 @@ public:
     QAction* N11I1 = nullptr;
 
     // Program-wide state, read by tests.
-    const veltrane::OfficerFile& officerFile() const { return officerFile_; }
-    const QString& officerFilePath() const { return officerFilePath_; }
+    const OfficerDocument& document() const { return document_; }
     const CodeTables& codeTables() const { return codeTables_; }
     const PortraitIndex& portraitIndex() const { return portraitIndex_; }
     int currentPortrait() const { return currentPortrait_; }
@@ -105,14 +104,15 @@ private:
         guarded(dialogs_, this, std::forward<Handler>(handler));
     }
     void FormCreate();
-    void buildMenu();
+    void buildMenu(); // Unit1Menu.cpp, from the command table, as the shortcut handling
     void connectControls();
+    // Opens the file at `path` (or the open one again) and lists its officers.
     void load(const QString& path);
     void openPicked(const QString& path);
-    void save();
+    void reload();
+    void showLoadedFile();
     // Unsaved commits: true when the user saved or discarded them, false to stop the command.
     bool settleUnsavedChanges();
-    bool hasUnsavedChanges() const;
 
     Dialogs& dialogs_;
     Places places_;
@@ -123,11 +123,7 @@ private:
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
 
-    veltrane::OfficerFile officerFile_;
-    // The image as last loaded or saved; a difference means unsaved commits.
-    veltrane::OfficerFile savedImage_;
-    QString officerFilePath_;
-    bool fileOpen_ = false;
+    OfficerDocument document_;
     CodeTables codeTables_;
     PortraitIndex portraitIndex_;
     int currentPortrait_ = 0;

@@ -1,9 +1,11 @@
-// The main window's handlers of the editor form: showing the selected officer, committing the
-// form into its record and cancelling edits. The work is the editor's; this routes to it.
+// The main window's handlers of the officer list and the editor form: showing the selected
+// officer, ordering the list, committing the form into its record and cancelling edits. The work
+// is the editor's; this routes to it.
 #include <QTreeWidget>
 
 #include "app/Unit1.h"
 #include "editor/OfficerEditor.h"
+#include "editor/OfficerListOrder.h"
 #include "portraits/PortraitImage.h"
 
 namespace veltrane {
@@ -25,7 +27,7 @@ void TForm1::showPortraitOf(int portraitNumber)
 
 void TForm1::ListView1Click()
 {
-    handle([&] { editor().showSelected(officerFile_, [this](int n) { showPortraitOf(n); }); });
+    handle([&] { editor().showSelected(document_.image(), [this](int n) { showPortraitOf(n); }); });
 }
 
 void TForm1::ListView1Change()
@@ -33,10 +35,15 @@ void TForm1::ListView1Change()
     ListView1Click();
 }
 
+void TForm1::ListView1ColumnClick(int column)
+{
+    handle([&] { sortOnHeaderClick(ListView1, column, sortColumn_, sortAscending_); });
+}
+
 void TForm1::Button1Click()
 {
     handle([&] {
-        editor().commitSelected(officerFile_, currentPortrait_,
+        editor().commitSelected(document_.image(), currentPortrait_,
                                 [this](int n) { showPortraitOf(n); });
     });
 }

@@ -9,14 +9,15 @@
 #include "app/Unit1.h"
 #include "portraits/Unit3.h"
 #include "resources/Resources.h"
+#include "resources/Version.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Veltrane"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+    QApplication::setApplicationName(QString::fromLatin1(veltrane::kProductName));
+    QApplication::setApplicationVersion(QString::fromLatin1(veltrane::kVersion));
     // The application id: the desktop file, the icons and the metainfo carry the same name.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.veltrane.Veltrane"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(veltrane::kDesktopFileName));
     QApplication::setWindowIcon(veltrane::appIcon());
 
     QCommandLineParser options;
@@ -33,7 +34,10 @@ int main(int argc, char** argv)
     if (!form1.startUpCompleted()) {
         return 0;
     }
-    auto* form2 = new veltrane::TForm2(&form1, [&](const QUrl& url) { dialogs.openUrl(url); });
+    auto* form2 = new veltrane::TForm2(&form1, [&dialogs](const QUrl& url) {
+        veltrane::guarded(dialogs, QApplication::activeModalWidget(),
+                          [&] { dialogs.openUrl(url); });
+    });
     auto* form3 = new veltrane::TForm3(
         form1.portraitIndex(), [&form1] { return form1.archivePath(); },
         veltrane::placeholderPortrait(),

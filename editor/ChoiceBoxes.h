@@ -7,11 +7,46 @@
 #include <QAbstractListModel>
 #include <QStringList>
 
-#include "editor/Vocabularies.h"
+#include "editor/FormControls.h"
+#include "officerfile/Vocabularies.h"
 
 class QComboBox;
 
 namespace veltrane {
+
+// Which list each choice box of the main window holds. The five growth-type boxes and the six
+// aptitude boxes hold equal lists; the officer-reference boxes (kOfficerBoxes) hold the roster.
+struct ChoiceBox
+{
+    QComboBox* FormControls::*box;
+    ItemList items;
+};
+
+inline constexpr ChoiceBox kChoiceBoxes[] = {
+    {&FormControls::ComboBox1, kSexes},
+    {&FormControls::ComboBox2, kSkills},
+    {&FormControls::ComboBox3, kGrowthTypes}, // 统率
+    {&FormControls::ComboBox4, kGrowthTypes}, // 武力
+    {&FormControls::ComboBox5, kGrowthTypes}, // 智力
+    {&FormControls::ComboBox6, kGrowthTypes}, // 政治
+    {&FormControls::ComboBox7, kGrowthTypes}, // 魅力
+    {&FormControls::ComboBox8, kDebateTopics},
+    {&FormControls::ComboBox9, kRighteousness},
+    {&FormControls::ComboBox10, kAmbition},
+    {&FormControls::ComboBox11, kRecruiting},
+    {&FormControls::ComboBox12, kStrategies},
+    {&FormControls::ComboBox13, kAptitudes}, // 枪兵
+    {&FormControls::ComboBox14, kAptitudes}, // 戟兵
+    {&FormControls::ComboBox15, kAptitudes}, // 弩兵
+    {&FormControls::ComboBox16, kAptitudes}, // 骑兵
+    {&FormControls::ComboBox17, kAptitudes}, // 器械
+    {&FormControls::ComboBox18, kAptitudes}, // 水军
+    {&FormControls::ComboBox19, kPersonalities},
+    {&FormControls::ComboBox20, kVoices},
+    {&FormControls::ComboBox21, kTones},
+    {&FormControls::ComboBox22, kHanAttitudes},
+    {&FormControls::ComboBox23, kHomeAttachments},
+};
 
 // The 1001 officer names behind all sixteen officer-reference boxes. The boxes share this one
 // model, so a rename reaches all of them at once, while each box keeps its own current index.

@@ -1,6 +1,6 @@
 // Record <-> form: showing an officer's record in the editor form and committing the form back
-// into the record. Both directions are driven by one table each, in the order the values are
-// shown and stored; the rows reach the controls through member pointers into FormControls.
+// into the record. Both directions walk the one binding table (editor/FormBindings.h) in the
+// commit's order; what each value means comes from the field-meaning table beneath it.
 #pragma once
 
 #include <functional>
@@ -35,14 +35,14 @@ public:
 
     // Button1Click: commits the form into the record of the selected row's officer, renames
     // that officer in the roster, refreshes the row and shows the record as stored. Throws
-    // FormError with nothing changed. False when no row is selected.
+    // StoreError with nothing changed. False when no row is selected.
     bool commitSelected(OfficerFile& file, int currentPortrait, const PortraitStep& portraitStep);
 
     // Fills every control from `rec`. A stored value outside a choice box's list leaves that
     // box with no selection and empty. Changes nothing but the controls.
     void show(ConstOfficerRecord rec, const PortraitStep& portraitStep);
 
-    // Writes the form into `rec`, all or nothing: on a FormError (a number that is no integer or
+    // Writes the form into `rec`, all or nothing: on a StoreError (a number that is no integer or
     // does not fit its field, a character that cannot be stored) no byte of `rec` changes.
     // What the user left as it was shown survives unchanged: a choice box left empty because
     // its stored value lies outside the list, and a name or biography whose text is untouched.

@@ -30,8 +30,7 @@ std::array<QString, kSlotCount> fillOfficerList(QTreeWidget* list, const Officer
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         auto* row = new QTreeWidgetItem;
         row->setText(NumberColumn, QString::number(officerOfSlot(slot)));
-        const OfficerNames names =
-            officerNames(file.record(slot), slot, tables, NameBytes::UpToFirstZero);
+        const OfficerNames names = officerNames(file.record(slot), slot, tables);
         setOfficerRow(row, file.record(slot), names);
         displayNames[static_cast<std::size_t>(slot - 1)] = names.display;
         rows.append(row);

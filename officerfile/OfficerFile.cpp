@@ -2,14 +2,12 @@
 
 #include <QFile>
 
-#include "textconv/IoError.h"
+#include "common/IoError.h"
+#include "common/Messages.h"
 
 namespace veltrane {
 
 namespace {
-
-const QString kReadBeyondEnd = QStringLiteral("Read beyond end of file");
-const QString kFileCut = QStringLiteral("File is shorter than an officer file");
 
 // Existing file, read and write, never created; other programs may keep it open meanwhile.
 void openExisting(QFile& f)
@@ -38,7 +36,7 @@ OfficerFile readOfficerFile(const QString& path)
             throw IoError(f.errorString(), path);
         }
         if (n == 0) {
-            throw IoError(kReadBeyondEnd, path);
+            throw IoError(messages::readBeyondEnd(), path);
         }
         done += n;
     }
@@ -52,7 +50,7 @@ void writeOfficerFile(const QString& path, const OfficerFile& file)
     // A file cut below an officer file's size since it was loaded is no longer that file:
     // writing the records into it would leave zeros where its header was.
     if (f.size() < static_cast<qint64>(kMinimumFileSize)) {
-        throw IoError(kFileCut, path);
+        throw IoError(messages::fileCut(), path);
     }
     auto bytes = file.bytes();
     qint64 done = 0;

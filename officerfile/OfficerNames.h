@@ -11,10 +11,6 @@ namespace veltrane {
 
 class CodeTables;
 
-// How a name field's bytes are taken: a load stops at the field's first zero byte; the refresh
-// after a commit leaves zero bytes out and goes on.
-enum class NameBytes { UpToFirstZero, SkipZeros };
-
 struct OfficerNames
 {
     QByteArray displayGbk; // GBK bytes, for display and for the byte-wise name ordering
@@ -23,11 +19,8 @@ struct OfficerNames
     QString list;
 };
 
-// "新武将<slot>" for a record whose first byte is zero; otherwise the converted names.
-OfficerNames officerNames(ConstOfficerRecord rec, int slot, const CodeTables& tables,
-                          NameBytes rule);
-
-// The bytes of one name field under a rule, in the game's code.
-QByteArray nameFieldBytes(ConstOfficerRecord rec, const Field& field, NameBytes rule);
+// "新武将<slot>" for a record whose first byte is zero; otherwise the converted names, each name
+// field taken up to its first zero byte (listNameBytes).
+OfficerNames officerNames(ConstOfficerRecord rec, int slot, const CodeTables& tables);
 
 } // namespace veltrane

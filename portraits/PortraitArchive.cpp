@@ -9,7 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "textconv/IoError.h"
+#include "common/IoError.h"
+#include "common/Messages.h"
 
 namespace veltrane {
 
@@ -42,7 +43,7 @@ public:
         const auto length = static_cast<std::uint64_t>(out.size());
         if (offset > static_cast<std::uint64_t>(size_) ||
             length > static_cast<std::uint64_t>(size_) - offset) {
-            throw IoError(QStringLiteral("Read beyond end of file"), file_.fileName());
+            throw IoError(messages::readBeyondEnd(), file_.fileName());
         }
         if (!file_.seek(static_cast<qint64>(offset))) {
             throw IoError(file_.errorString(), file_.fileName());
@@ -53,7 +54,7 @@ public:
             throw IoError(file_.errorString(), file_.fileName());
         }
         if (static_cast<std::uint64_t>(got) != length) {
-            throw IoError(QStringLiteral("Read beyond end of file"), file_.fileName());
+            throw IoError(messages::readBeyondEnd(), file_.fileName());
         }
     }
 

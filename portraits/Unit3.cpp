@@ -186,13 +186,13 @@ int TForm3::lastPage() const
     return index_.portraitCount >= 1 ? (index_.portraitCount - 1) / kCellsPerPage : 0;
 }
 
-void TForm3::open(QWidget* mainWindow, int& currentPortrait)
+void TForm3::open(QWidget* mainWindow, int& currentPortrait, const RunModal& runModal)
 {
     // pos() of a top-level window is its frame's corner, as the user sees it.
     move(mainWindow->pos() + QPoint(20, 100));
     currentPortrait_ = &currentPortrait;
     FormShow();
-    exec();
+    runModal(*this);
     currentPortrait_ = nullptr;
 }
 

@@ -37,10 +37,13 @@ public:
     TForm3(const PortraitIndex& index, std::function<QString()> archivePath, QPixmap placeholder,
            Guard guard, QWidget* parent = nullptr);
 
+    // Runs a window modally until it closes: the main window's dialog seam.
+    using RunModal = std::function<int(QDialog&)>;
+
     // Places the chooser 20 px right of and 100 px below the main window's top-left corner
-    // (screen coordinates), shows the page holding currentPortrait and runs it modally. Returns
-    // when it closes; a pick has then been written to currentPortrait.
-    void open(QWidget* mainWindow, int& currentPortrait);
+    // (screen coordinates), shows the page holding currentPortrait and runs it modally through
+    // `runModal`. Returns when it closes; a pick has then been written to currentPortrait.
+    void open(QWidget* mainWindow, int& currentPortrait, const RunModal& runModal);
 
     // The placeholder portrait, which the main window shows before any officer.
     const QPixmap& placeholder() const { return placeholder_; }

@@ -9,7 +9,8 @@ inline constexpr char kVersion[] = "1.0.0.0";
 // The version the window captions show ("Veltrane1.10", "Veltrane  1.10(Build 326)").
 inline constexpr char kCaptionVersion[] = "1.10";
 inline constexpr int kBuild = 326;
-// Base name of the installed veltrane.desktop file, for QGuiApplication::setDesktopFileName.
-inline constexpr char kDesktopFileName[] = "veltrane";
+// The application id, which names the installed desktop file, the icons and the metainfo; for
+// QGuiApplication::setDesktopFileName.
+inline constexpr char kDesktopFileName[] = "org.veltrane.Veltrane";
 
 } // namespace veltrane

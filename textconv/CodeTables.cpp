@@ -7,8 +7,9 @@
 #include <QDir>
 #include <QFile>
 
+#include "common/IoError.h"
+#include "common/Messages.h"
 #include "textconv/Gbk.h"
-#include "textconv/IoError.h"
 
 namespace veltrane {
 
@@ -130,7 +131,7 @@ void CodeTables::readRows(const QString& path, const std::uint8_t* rows, int row
         forward_[slot(code) + 1] = std::uint8_t(data[2 * e + 1]);
     }
     if (data.size() < wanted) {
-        throw IoError(QStringLiteral("Read beyond end of file"), path);
+        throw IoError(messages::readBeyondEnd(), path);
     }
 }
 

@@ -6,7 +6,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -138,7 +137,7 @@ TEST(MainWindow, ReloadAndSaveShortcutsDoNothingBeforeAFileIsOpen)
     QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier);
     QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(f.dialogs.shown.empty());
-    EXPECT_TRUE(w.officerFilePath().isEmpty());
+    EXPECT_TRUE(w.document().path().isEmpty());
 
     w.Button1Click();
     w.Button2Click();
@@ -148,7 +147,7 @@ TEST(MainWindow, ReloadAndSaveShortcutsDoNothingBeforeAFileIsOpen)
     ASSERT_EQ(f.dialogs.count(ScriptedDialogs::Shown::OpenFile), 1);
     EXPECT_EQ(f.dialogs.shown.back().text, QStringLiteral("三国志11自登陆武将文件 (MakeData.s11)"));
     EXPECT_EQ(f.dialogs.lastStartFolder, w.openDialogFolder());
-    EXPECT_TRUE(w.officerFilePath().isEmpty()) << "a cancelled dialog changes nothing";
+    EXPECT_TRUE(w.document().path().isEmpty()) << "a cancelled dialog changes nothing";
 }
 
 TEST(MainWindow, MenuShortcutWinsOverTheFocusedEditBox)
@@ -158,9 +157,9 @@ TEST(MainWindow, MenuShortcutWinsOverTheFocusedEditBox)
     auto* about = new TForm2(&w, [](const QUrl&) {});
     w.attachWindows(about, nullptr);
     bool opened = false;
-    QTimer::singleShot(0, [&] {
-        opened = about->isVisible();
-        about->close();
+    f.dialogs.dialogSteps.push_back([&](QDialog& d) {
+        opened = &d == about && about->isVisible();
+        return int(QDialog::Accepted);
     });
     w.activateWindow();
     w.Edit15->setFocus();
@@ -181,7 +180,7 @@ TEST(MainWindow, OpenListsEveryOfficerAndRenamesTheRoster)
     EXPECT_TRUE(w.R1->isEnabled());
     EXPECT_TRUE(w.S1->isEnabled());
     EXPECT_TRUE(w.Button3->isEnabled());
-    EXPECT_EQ(w.officerFilePath(), f.officerFilePath);
+    EXPECT_EQ(w.document().path(), f.officerFilePath);
 
     // The sample leaves slot 7 unnamed: it lists and rosters as "新武将7".
     EXPECT_EQ(w.ListView1->topLevelItem(6)->text(1), QStringLiteral("新武将7"));
@@ -207,7 +206,7 @@ TEST(MainWindow, AFileNamedOnTheCommandLineOpensWithoutTheDialog)
     w.openFile(f.officerFilePath);
     EXPECT_EQ(f.dialogs.count(ScriptedDialogs::Shown::OpenFile), 0);
     EXPECT_EQ(f.dialogs.errors().size(), 1u);
-    EXPECT_EQ(w.officerFilePath(), f.officerFilePath);
+    EXPECT_EQ(w.document().path(), f.officerFilePath);
     EXPECT_EQ(captions(w.ListView1), slotOrder());
     EXPECT_TRUE(w.R1->isEnabled());
     EXPECT_TRUE(w.S1->isEnabled());
@@ -230,7 +229,7 @@ TEST(MainWindow, FailedOpenLeavesThePreviousFileInEffect)
     ASSERT_EQ(f.dialogs.errors().size(), 1u);
     EXPECT_TRUE(f.dialogs.errors().front().contains(QStringLiteral("Read beyond end of file")));
     EXPECT_TRUE(f.dialogs.errors().front().contains(QStringLiteral("MakeData.s11")));
-    EXPECT_EQ(w.officerFilePath(), f.officerFilePath);
+    EXPECT_EQ(w.document().path(), f.officerFilePath);
     EXPECT_EQ(captions(w.ListView1), listBefore);
     EXPECT_EQ(w.ListView1->topLevelItem(0)->text(1), nameBefore);
 
@@ -260,14 +259,14 @@ TEST(MainWindow, AFailingCommandShowsOneErrorAndTheProgramGoesOn)
     MainWindowFixture f;
     TForm1& w = f.start();
     f.open(f.officerFilePath);
-    const OfficerFile inMemory = w.officerFile();
+    const OfficerFile inMemory = w.document().image();
     QFile::remove(f.officerFilePath);
 
     w.S1Click();
     ASSERT_EQ(f.dialogs.errors().size(), 1u);
     EXPECT_TRUE(f.dialogs.errors().front().contains(QStringLiteral("No such file or directory")));
     EXPECT_FALSE(QFile::exists(f.officerFilePath)) << "saving never creates the file";
-    EXPECT_TRUE(w.officerFile() == inMemory);
+    EXPECT_TRUE(w.document().image() == inMemory);
 
     // Put a healthy file back: the same records save into it.
     writeFile(f.officerFilePath, QByteArray(113640, 0));
@@ -299,9 +298,10 @@ TEST(MainWindow, ThePortraitChooserOpensBesideTheWindowAndItsPickIsDrawn)
     const QImage before = w.Image1->pixmap().toImage();
 
     QPoint where;
-    QTimer::singleShot(0, [&] {
+    f.dialogs.dialogSteps.push_back([&](QDialog&) {
         where = chooser->pos();
         chooser->AnyImageChange(chooser->cellImages[4]); // portrait number 4 on page 1
+        return chooser->result();
     });
     w.Button3->click();
     EXPECT_EQ(where, w.pos() + QPoint(20, 100));

@@ -60,7 +60,7 @@ public:
         // Otherwise a load could not be told from no load by the selected row.
         EXPECT_EQ(list()->currentItem()->text(0), QString::number(kOfficer));
         EXPECT_EQ(f.window->Edit10->text(),
-                  QString::number(readU8(f.window->officerFile().record(kSlot), leadership)));
+                  QString::number(readU8(f.window->document().image().record(kSlot), leadership)));
     }
 
     void select(int officerNumber)
@@ -79,7 +79,7 @@ public:
     }
     int committedInMemory() const
     {
-        return readU8(f_.window->officerFile().record(kSlot), leadership);
+        return readU8(f_.window->document().image().record(kSlot), leadership);
     }
     bool fileChanged() const { return readFile(f_.officerFilePath) != onDisk_; }
     int fileLeadership() const

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "editor/FormError.h"
+#include "officerfile/StoreError.h"
 #include "support/EditorForm.h"
 
 using namespace veltrane;
@@ -62,7 +62,7 @@ struct CommitFixture : ::testing::Test
     {
         try {
             form.commit();
-        } catch (const FormError& e) {
+        } catch (const StoreError& e) {
             return QString::fromUtf8(e.what());
         }
         return QString();

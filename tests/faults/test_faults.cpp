@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -50,7 +49,7 @@ public:
         select(kEdited);
         w->Edit10->setText(kLeadership); // "统率"
         w->Button1Click();
-        committed = w->officerFile();
+        committed = w->document().image();
         errorsBefore = f.dialogs.errors().size();
     }
 
@@ -77,7 +76,7 @@ public:
         ASSERT_EQ(errors.size(), 1u) << "exactly one error box";
         EXPECT_FALSE(errors.front().trimmed().isEmpty());
         EXPECT_TRUE(errors.front().contains(about)) << errors.front().toStdString();
-        EXPECT_TRUE(w->officerFile() == committed) << "the records in memory are intact";
+        EXPECT_TRUE(w->document().image() == committed) << "the records in memory are intact";
         const auto row = w->ListView1->findItems(QString::number(kEdited), Qt::MatchExactly, 0);
         ASSERT_EQ(row.size(), 1);
         EXPECT_EQ(row.front()->text(2), kLeadership) << "the list still shows the commit";
@@ -178,7 +177,7 @@ TEST(FileFaults, SaveAfterTheFileChangedShowsOneErrorAndKeepsTheRecords)
             s.w->S1Click();
             ASSERT_NO_FATAL_FAILURE(
                 s.expectOneErrorAndRecordsIntact(QStringLiteral("MakeData.s11")));
-            EXPECT_TRUE(s.w->officerFile() == s.committed);
+            EXPECT_TRUE(s.w->document().image() == s.committed);
         }
         s.restoreFile();
         ASSERT_NO_FATAL_FAILURE(s.expectSaveSucceeds());
@@ -298,7 +297,10 @@ TEST(ArchiveFaults, ArchiveRemovedAfterStartUp)
     EXPECT_EQ(s.w->Image1->pixmap().toImage(), s.w->placeholder().toImage());
 
     // The chooser's page cannot be drawn: one error, then it closes.
-    QTimer::singleShot(0, chooser, [c = chooser] { c->close(); });
+    s.f.dialogs.dialogSteps.push_back([](QDialog& d) {
+        d.close();
+        return int(QDialog::Rejected);
+    });
     s.w->Button3->click();
     ASSERT_NO_FATAL_FAILURE(s.expectOneErrorAndRecordsIntact(QStringLiteral("San11Face00.fce")));
     ASSERT_NO_FATAL_FAILURE(s.expectSaveSucceeds());

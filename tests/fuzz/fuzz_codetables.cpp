@@ -10,8 +10,8 @@
 #include <QDir>
 
 #include "FuzzSupport.h"
+#include "common/IoError.h"
 #include "textconv/CodeTables.h"
-#include "textconv/IoError.h"
 
 using namespace veltrane;
 using namespace veltrane::fuzz;

@@ -2,7 +2,7 @@
 // typed over with any text. Input: the record (757 bytes), which box to type into, then the
 // typed text as picks. Checks: an untouched commit changes only commitMarker and the editor's
 // normalisations (debate bits 0..2 cleared, skill 100 as 255, an officer reference of 1000 as
-// 0xFFFF); a commit of typed text either is refused with FormError and changes no byte, or
+// 0xFFFF); a commit of typed text either is refused with StoreError and changes no byte, or
 // changes that box's field alone, which then shows the text as typed, cut at a whole character;
 // a number box stores its number when it is an integer that fits the field, and only then.
 #include <cstdint>
@@ -15,7 +15,7 @@
 
 #include "FuzzSupport.h"
 #include "FuzzText.h"
-#include "editor/FormError.h"
+#include "officerfile/StoreError.h"
 #include "support/EditorForm.h"
 
 using namespace veltrane;
@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     try {
         form.commit();
-    } catch (const FormError&) {
+    } catch (const StoreError&) {
         FUZZ_CHECK(false, "an untouched form is always accepted");
     }
     const Record untouched = normalised(loaded);
@@ -190,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool refused = false;
     try {
         form.commit();
-    } catch (const FormError&) {
+    } catch (const StoreError&) {
         refused = true;
     }
     const Record after = current();

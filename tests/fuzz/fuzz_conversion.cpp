@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "common/IoError.h"
 #include "textconv/CodeTables.h"
-#include "textconv/IoError.h"
 
 using namespace veltrane;
 using namespace veltrane::fuzz;

@@ -4,7 +4,7 @@
 // line breaks, characters the game's code holds, characters it does not, raw UTF-16 units).
 // Checks: showing follows the walk (each run of pairs converted as a whole, other nonzero bytes
 // as they are, zero bytes dropped, a lead byte without partner dropped, the two halves of the
-// biography) and the tables; storing gives exactly the field's size, refuses with FormError only
+// biography) and the tables; storing gives exactly the field's size, refuses with StoreError only
 // text that holds a character the game's code cannot take, and what it stores shows again as the
 // typed text, cut at a whole character.
 #include <cstdint>
@@ -15,9 +15,9 @@
 
 #include "FuzzSupport.h"
 #include "FuzzText.h"
-#include "editor/FormError.h"
-#include "editor/GameText.h"
 #include "officerfile/OfficerRecord.h"
+#include "officerfile/OfficerText.h"
+#include "officerfile/StoreError.h"
 #include "textconv/CodeTables.h"
 #include "textconv/Gbk.h"
 
@@ -109,7 +109,7 @@ void checkStore(const Typed& typed, bool isName)
     try {
         stored = isName ? storeName(typed.text, u"姓", size, world->tables)
                         : storeBiography(typed.text, u"列传", size, world->tables);
-    } catch (const FormError&) {
+    } catch (const StoreError&) {
         refused = true;
     }
     if (typed.known) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "officerfile/OfficerNames.h"
+#include "officerfile/OfficerText.h"
 #include "support/CodeTableFixtures.h"
 #include "textconv/CodeTables.h"
 
@@ -24,14 +25,13 @@ struct Case
 {
     const char* what;
     std::array<std::uint8_t, 4> family, given, style;
-    NameBytes rule;
     const char* display;
     const char* list;
 };
 
 } // namespace
 
-TEST(OfficerNames, AreBuiltFromTheNameFieldsAsTheRuleSays)
+TEST(OfficerNames, AreBuiltFromTheNameFieldsUpToTheirFirstZero)
 {
     const CodeTables tables = knownTables();
     const Case cases[] = {
@@ -39,42 +39,30 @@ TEST(OfficerNames, AreBuiltFromTheNameFieldsAsTheRuleSays)
          {0x88, 0x9F, 0x88, 0xA0},
          {'A', 0, 0, 0},
          {'B', 'C', 0, 0},
-         NameBytes::UpToFirstZero,
          "张飞A",
          "张飞A  BC"},
         {"empty given and style names end the list name in two spaces",
          {0x88, 0x9F, 0, 0},
          {0, 0, 0, 0},
          {0, 0, 0, 0},
-         NameBytes::UpToFirstZero,
          "张",
          "张  "},
         {"four non-zero bytes are all used",
          {'a', 'b', 'c', 'd'},
          {0, 0, 0, 0},
          {0, 0, 0, 0},
-         NameBytes::UpToFirstZero,
          "abcd",
          "abcd  "},
         {"a load stops at the first zero byte",
          {'a', 0, 'b', 'c'},
          {'d', 0, 'e', 0},
          {0, 'f', 0, 0},
-         NameBytes::UpToFirstZero,
          "ad",
          "ad  "},
-        {"after a commit zero bytes are left out",
-         {'a', 0, 'b', 'c'},
-         {'d', 0, 'e', 0},
-         {0, 'f', 0, 0},
-         NameBytes::SkipZeros,
-         "abcde",
-         "abcde  f"},
         {"a zero first byte makes the placeholder whatever follows",
          {0, 'x', 0, 0},
          {'y', 0, 0, 0},
          {'z', 0, 0, 0},
-         NameBytes::SkipZeros,
          "新武将7",
          "新武将7"},
     };
@@ -84,7 +72,7 @@ TEST(OfficerNames, AreBuiltFromTheNameFieldsAsTheRuleSays)
         std::copy(c.family.begin(), c.family.end(), bytesOf(rec, familyName).begin());
         std::copy(c.given.begin(), c.given.end(), bytesOf(rec, givenName).begin());
         std::copy(c.style.begin(), c.style.end(), bytesOf(rec, styleName).begin());
-        const OfficerNames names = officerNames(rec, 7, tables, c.rule);
+        const OfficerNames names = officerNames(rec, 7, tables);
         EXPECT_EQ(names.display, QString::fromUtf8(c.display)) << c.what;
         EXPECT_EQ(names.list, QString::fromUtf8(c.list)) << c.what;
     }
@@ -97,7 +85,17 @@ TEST(OfficerNames, ListNameBytesAreTheGbkOfTheName)
     OfficerRecord rec(bytes);
     bytes[familyName.offset] = 0x88;
     bytes[familyName.offset + 1] = 0x9F;
-    const OfficerNames names = officerNames(rec, 1, tables, NameBytes::UpToFirstZero);
+    const OfficerNames names = officerNames(rec, 1, tables);
     EXPECT_EQ(names.listGbk, QByteArray("\xD5\xC5  "));
     EXPECT_EQ(names.displayGbk, QByteArray("\xD5\xC5"));
+}
+
+// The two readings of one name field side by side: the list stops at the first zero byte, the
+// edit box leaves zeros out and goes on.
+TEST(OfficerNames, TheListStopsAtAZeroWhereTheEditBoxSkipsIt)
+{
+    const CodeTables tables = knownTables();
+    const std::array<std::uint8_t, 4> field{'a', 0, 0x88, 0x9F};
+    EXPECT_EQ(listNameBytes(field), QByteArray("a"));
+    EXPECT_EQ(showName(field, tables), QStringLiteral("a张"));
 }

@@ -6,10 +6,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "common/IoError.h"
 #include "officerfile/OfficerFile.h"
 #include "support/FaultFiles.h"
 #include "support/TempDir.h"
-#include "textconv/IoError.h"
 
 using namespace veltrane;
 using veltrane::test::readFile;

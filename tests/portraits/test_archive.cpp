@@ -3,10 +3,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "common/IoError.h"
 #include "portraits/PortraitArchive.h"
 #include "support/PortraitFixtures.h"
 #include "support/TempDir.h"
-#include "textconv/IoError.h"
 #include "tools/sample/SampleArchive.h"
 
 namespace veltrane {

@@ -11,12 +11,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
+#include "common/IoError.h"
 #include "portraits/Unit3.h"
 #include "support/ChooserFixtures.h"
-#include "textconv/IoError.h"
+#include "support/ScriptedDialogs.h"
 
 namespace veltrane {
 namespace {
@@ -67,14 +67,15 @@ protected:
     bool whileOpen(int& portrait, const std::function<void()>& steps)
     {
         bool closedBySteps = false;
-        QTimer::singleShot(0, &chooser(), [&] {
+        dialogs.dialogSteps.push_back([&](QDialog& d) {
             steps();
             closedBySteps = !chooser().isVisible();
             if (!closedBySteps) {
                 chooser().Button7->click();
             }
+            return d.result();
         });
-        chooser().open(&mainWindow, portrait);
+        chooser().open(&mainWindow, portrait, [this](QDialog& d) { return dialogs.exec(d); });
         return closedBySteps;
     }
 
@@ -116,6 +117,7 @@ protected:
     QPixmap placeholder;
     QWidget mainWindow;
     std::vector<QString> errors;
+    test::ScriptedDialogs dialogs;
 
 private:
     int count_ = 0;

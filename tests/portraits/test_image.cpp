@@ -4,9 +4,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "common/IoError.h"
 #include "portraits/PortraitImage.h"
 #include "support/PortraitFixtures.h"
-#include "textconv/IoError.h"
 #include "tools/sample/SampleArchive.h"
 
 namespace veltrane {

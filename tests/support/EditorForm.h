@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 
 #include "editor/ChoiceBoxes.h"
+#include "editor/FormBindings.h"
 #include "editor/FormControls.h"
 #include "editor/OfficerEditor.h"
 #include "editor/OfficerList.h"
@@ -27,29 +28,11 @@
 
 namespace veltrane::test {
 
-using FC = FormControls;
-
-// clang-format off
-inline constexpr QLineEdit* FC::*kEditBoxes[] = {
-    &FC::Edit1,  &FC::Edit2,  &FC::Edit3,  &FC::Edit4,  &FC::Edit5,  &FC::Edit6,  &FC::Edit7,
-    &FC::Edit8,  &FC::Edit9,  &FC::Edit10, &FC::Edit11, &FC::Edit12, &FC::Edit13, &FC::Edit14,
-    &FC::Edit15, &FC::Edit16, &FC::Edit17, &FC::Edit18, &FC::Edit19, &FC::Edit20, &FC::Edit21,
-    &FC::Edit22, &FC::Edit23, &FC::Edit24, &FC::Edit25,
-};
-inline constexpr QComboBox* FC::*kComboBoxes[] = {
-    &FC::ComboBox1,  &FC::ComboBox2,  &FC::ComboBox3,  &FC::ComboBox4,  &FC::ComboBox5,
-    &FC::ComboBox6,  &FC::ComboBox7,  &FC::ComboBox8,  &FC::ComboBox9,  &FC::ComboBox10,
-    &FC::ComboBox11, &FC::ComboBox12, &FC::ComboBox13, &FC::ComboBox14, &FC::ComboBox15,
-    &FC::ComboBox16, &FC::ComboBox17, &FC::ComboBox18, &FC::ComboBox19, &FC::ComboBox20,
-    &FC::ComboBox21, &FC::ComboBox22, &FC::ComboBox23, &FC::ComboBox24, &FC::ComboBox25,
-    &FC::ComboBox26, &FC::ComboBox28, &FC::ComboBox29, &FC::ComboBox30, &FC::ComboBox31,
-    &FC::ComboBox32, &FC::ComboBox33, &FC::ComboBox34, &FC::ComboBox35, &FC::ComboBox36,
-    &FC::ComboBox37, &FC::ComboBox38, &FC::ComboBox39, &FC::ComboBox40,
-};
-inline constexpr QCheckBox* FC::*kCheckBoxes[] = {
-    &FC::CheckBox1, &FC::CheckBox2, &FC::CheckBox3, &FC::CheckBox4, &FC::CheckBox5,
-};
-// clang-format on
+// Every control the bindings fill, by widget type: the form is made of what the editor binds.
+inline constexpr auto kEditBoxes = boundControls<QLineEdit>();
+inline constexpr auto kComboBoxes = boundControls<QComboBox>();
+inline constexpr auto kCheckBoxes = boundControls<QCheckBox>();
+static_assert(kEditBoxes.size() == 25 && kComboBoxes.size() == 39 && kCheckBoxes.size() == 5);
 
 // The characters the fixture's tables know, on the game codes 0x889F, 0x88A0, ... in order.
 // Every other game code shows as two spaces, and every other GBK character has no game code.
@@ -161,7 +144,7 @@ public:
     }
     // ListView1Click and "取消".
     void show() { editor.showSelected(file, portraitStep()); }
-    // "确认". Throws FormError.
+    // "确认". Throws StoreError.
     void commit() { editor.commitSelected(file, currentPortrait, portraitStep()); }
 
     OfficerEditor::PortraitStep portraitStep()

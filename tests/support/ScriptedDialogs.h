@@ -3,11 +3,15 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include "app/Dialogs.h"
@@ -19,18 +23,27 @@ class ScriptedDialogs final : public Dialogs
 public:
     struct Shown
     {
-        enum Kind { Error, Message, AskSave, OpenFile, ChooseFolder } kind;
-        QString text; // message text, dialog filter or title
+        enum Kind { Error, Message, AskSave, Ask, OpenFile, SaveFile, ChooseFolder, Dialog } kind;
+        QString text; // message text, dialog filter, title or window title
     };
 
-    // Answers, used in order; an empty queue cancels.
+    // What a test does with a modal window while it is shown; returns what exec() returns. A
+    // window the step leaves open is then closed with that result.
+    using DialogStep = std::function<int(QDialog&)>;
+
+    // Answers, used in order; an empty queue cancels (a window: closed as rejected).
     std::deque<std::optional<QString>> openFileAnswers;
+    std::deque<std::optional<QString>> saveFileAnswers;
     std::deque<std::optional<QString>> folderAnswers;
     std::deque<SaveAnswer> saveAnswers;
+    std::deque<int> askAnswers; // button indices; -1 closes the box
+    std::deque<DialogStep> dialogSteps;
 
     std::vector<Shown> shown;
     std::vector<QUrl> openedUrls;
     QString lastStartFolder;
+    QString lastSaveStartPath;
+    QStringList lastButtons;
 
     void error(QWidget*, const QString& text) override { shown.push_back({Shown::Error, text}); }
     void message(QWidget*, const QString& text) override
@@ -41,6 +54,19 @@ public:
     {
         shown.push_back({Shown::AskSave, text});
         return take(saveAnswers, SaveAnswer::Cancel);
+    }
+    int ask(QWidget*, const QString& text, const QStringList& buttons) override
+    {
+        shown.push_back({Shown::Ask, text});
+        lastButtons = buttons;
+        return take(askAnswers, -1);
+    }
+    std::optional<QString> saveFile(QWidget*, const QString& startPath,
+                                    const QString& filter) override
+    {
+        lastSaveStartPath = startPath;
+        shown.push_back({Shown::SaveFile, filter});
+        return takeAnswer(saveFileAnswers);
     }
     std::optional<QString> openFile(QWidget*, const QString& startFolder,
                                     const QString& filter) override
@@ -55,6 +81,28 @@ public:
         return takeAnswer(folderAnswers);
     }
     void openUrl(const QUrl& url) override { openedUrls.push_back(url); }
+    // Shows the window modally, as QDialog::exec() would, runs the next step on it instead of
+    // an event loop, and closes it if the step did not.
+    int exec(QDialog& dialog) override
+    {
+        shown.push_back({Shown::Dialog, dialog.windowTitle()});
+        DialogStep step;
+        if (!dialogSteps.empty()) {
+            step = std::move(dialogSteps.front());
+            dialogSteps.pop_front();
+        }
+        const bool wasModal = dialog.testAttribute(Qt::WA_ShowModal);
+        dialog.setAttribute(Qt::WA_ShowModal, true);
+        dialog.setResult(0);
+        dialog.show();
+        QCoreApplication::processEvents();
+        const int result = step ? step(dialog) : int(QDialog::Rejected);
+        if (dialog.isVisible()) {
+            dialog.done(result);
+        }
+        dialog.setAttribute(Qt::WA_ShowModal, wasModal);
+        return result;
+    }
 
     int count(Shown::Kind kind) const
     {

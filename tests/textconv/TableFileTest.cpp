@@ -6,10 +6,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "common/IoError.h"
 #include "support/CodeTableFixtures.h"
 #include "support/TempDir.h"
 #include "textconv/CodeTables.h"
-#include "textconv/IoError.h"
 
 namespace veltrane {
 namespace {

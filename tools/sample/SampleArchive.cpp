@@ -11,7 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "textconv/IoError.h"
+#include "common/IoError.h"
 
 namespace veltrane::sample {
 

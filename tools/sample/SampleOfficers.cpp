@@ -10,9 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "common/IoError.h"
 #include "textconv/CodeTables.h"
 #include "textconv/Gbk.h"
-#include "textconv/IoError.h"
 
 namespace veltrane::sample {
 

@@ -8,9 +8,9 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include "common/IoError.h"
 #include "portraits/PortraitArchive.h"
 #include "textconv/CodeTables.h"
-#include "textconv/IoError.h"
 #include "tools/sample/SampleArchive.h"
 #include "tools/sample/SampleOfficers.h"
 

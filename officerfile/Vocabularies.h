@@ -1,5 +1,5 @@
-// The choice lists of the main window and the officer roster, written once. Each list holds the
-// items of its combo box in index order. A record stores a choice by its index, never by its
+// The choice lists of the officer form and the officer roster, written once. Each list holds the
+// items of its choice in index order. A record stores a choice by its index, never by its
 // text, which is why the roster may name two officers alike.
 #pragma once
 
@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QStringView>
 
-#include "editor/FormControls.h"
 #include "officerfile/OfficerRecord.h"
 
 namespace veltrane {
@@ -59,40 +58,6 @@ inline constexpr QStringView kTones[] = {
 };
 inline constexpr QStringView kHanAttitudes[] = {u"无视", u"普通", u"重视"};
 inline constexpr QStringView kHomeAttachments[] = {u"重视", u"临机应变", u"无顿着"};
-
-// Which list each choice box of the main window holds. The five growth-type boxes and the six
-// aptitude boxes hold equal lists; the officer-reference boxes (kOfficerBoxes) hold the roster.
-struct ChoiceBox
-{
-    QComboBox* FormControls::*box;
-    ItemList items;
-};
-
-inline constexpr ChoiceBox kChoiceBoxes[] = {
-    {&FormControls::ComboBox1, kSexes},
-    {&FormControls::ComboBox2, kSkills},
-    {&FormControls::ComboBox3, kGrowthTypes}, // 统率
-    {&FormControls::ComboBox4, kGrowthTypes}, // 武力
-    {&FormControls::ComboBox5, kGrowthTypes}, // 智力
-    {&FormControls::ComboBox6, kGrowthTypes}, // 政治
-    {&FormControls::ComboBox7, kGrowthTypes}, // 魅力
-    {&FormControls::ComboBox8, kDebateTopics},
-    {&FormControls::ComboBox9, kRighteousness},
-    {&FormControls::ComboBox10, kAmbition},
-    {&FormControls::ComboBox11, kRecruiting},
-    {&FormControls::ComboBox12, kStrategies},
-    {&FormControls::ComboBox13, kAptitudes}, // 枪兵
-    {&FormControls::ComboBox14, kAptitudes}, // 戟兵
-    {&FormControls::ComboBox15, kAptitudes}, // 弩兵
-    {&FormControls::ComboBox16, kAptitudes}, // 骑兵
-    {&FormControls::ComboBox17, kAptitudes}, // 器械
-    {&FormControls::ComboBox18, kAptitudes}, // 水军
-    {&FormControls::ComboBox19, kPersonalities},
-    {&FormControls::ComboBox20, kVoices},
-    {&FormControls::ComboBox21, kTones},
-    {&FormControls::ComboBox22, kHanAttitudes},
-    {&FormControls::ComboBox23, kHomeAttachments},
-};
 
 // The officer roster: entry k names officer number k; the last entry, 1000, is "无" (no officer).
 //   0..669   the historical officers, kHistoricalOfficers

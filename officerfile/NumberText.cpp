@@ -1,4 +1,4 @@
-#include "editor/NumberText.h"
+#include "officerfile/NumberText.h"
 
 namespace veltrane {
 

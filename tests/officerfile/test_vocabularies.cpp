@@ -4,7 +4,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 
-#include "editor/Vocabularies.h"
+#include "officerfile/Vocabularies.h"
 
 namespace veltrane {
 namespace {

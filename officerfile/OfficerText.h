@@ -1,5 +1,5 @@
-// The names and the biography between the record's bytes in the game's code and the text of
-// the form's boxes: what the boxes show, and what a typed text stores.
+// The names and the biography between the record's bytes in the game's code and text: what the
+// form's boxes show, and what a typed text stores (refused with StoreError).
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,21 @@
 #include <QString>
 #include <QStringView>
 
+#include "officerfile/StoreError.h"
+
 namespace veltrane {
 
 class CodeTables;
+
+// A name is read from its field in two ways, and both are kept because each is what the user has
+// always seen in its place:
+//  - the officer list and the roster stop at the field's first zero byte (listNameBytes, through
+//    officerNames), as the game ends a name there;
+//  - the edit boxes of the form leave zero bytes out and go on (showName), so a name with a zero
+//    inside shows all of its characters for editing.
+
+// The bytes of a name field up to its first zero byte, in the game's code.
+QByteArray listNameBytes(std::span<const std::uint8_t> field);
 
 // A name field's non-zero bytes in order (a zero byte inside is skipped, the bytes after it are
 // still taken), converted and taken up to the first zero the conversion gives.
@@ -26,7 +38,7 @@ QString showBiography(std::span<const std::uint8_t> field, const CodeTables& tab
 QByteArray cutWhole(const QByteArray& gbk, qsizetype limit);
 
 // The field bytes (`size` of them) for a typed name: its GBK bytes cut to the field, converted
-// into the game's code, zero-padded. Throws FormError naming `label` for characters that cannot
+// into the game's code, zero-padded. Throws StoreError naming `label` for characters that cannot
 // be stored, and when incomplete code tables would store them as spaces.
 QByteArray storeName(const QString& text, QStringView label, qsizetype size,
                      const CodeTables& tables);

@@ -1,9 +1,9 @@
-#include "editor/GameText.h"
+#include "officerfile/OfficerText.h"
 
-#include "editor/FormError.h"
 #include "officerfile/OfficerRecord.h"
 #include "textconv/CodeTables.h"
 #include "textconv/Gbk.h"
+#include "textconv/StorableText.h"
 
 namespace veltrane {
 
@@ -63,27 +63,32 @@ QString unstorableMessage(QStringView label, const QString& characters)
 // The GBK bytes of a typed text, refused when any of its characters would not come back.
 QByteArray storableGbk(const QString& text, QStringView label, const CodeTables& tables)
 {
-    // With tables that did not load completely every double-byte character would be stored as
-    // two spaces; only untouched text (which never gets here) may then be committed.
-    if (!tables.complete()) {
-        throw FormError(QStringLiteral("码表没有完整载入，无法保存对“%1”的修改。").arg(label));
+    StorableText storable = storableText(text, tables);
+    switch (storable.verdict) {
+    case StorableText::Verdict::TablesIncomplete:
+        // Only untouched text (which never gets here) may then be committed.
+        throw StoreError(QStringLiteral("码表没有完整载入，无法保存对“%1”的修改。").arg(label));
+    case StorableText::Verdict::Unstorable:
+        throw StoreError(unstorableMessage(label, storable.refused));
+    case StorableText::Verdict::Storable:
+        break;
     }
-    // A zero byte would end the text for the conversion and store the rest unconverted.
-    if (text.contains(QChar(u'\0'))) {
-        throw FormError(unstorableMessage(label, QStringLiteral("U+0000")));
-    }
-    const GbkEncoding gbk = toGbk(text);
-    if (!gbk.ok()) {
-        throw FormError(unstorableMessage(label, gbk.unencodable));
-    }
-    const QString unmapped = tables.unstorableCharacters(gbk.bytes);
-    if (!unmapped.isEmpty()) {
-        throw FormError(unstorableMessage(label, unmapped));
-    }
-    return gbk.bytes;
+    return std::move(storable.gbk);
 }
 
 } // namespace
+
+QByteArray listNameBytes(std::span<const std::uint8_t> field)
+{
+    QByteArray out;
+    for (std::uint8_t b : field) {
+        if (b == 0) {
+            break;
+        }
+        out.append(static_cast<char>(b));
+    }
+    return out;
+}
 
 QString showName(std::span<const std::uint8_t> field, const CodeTables& tables)
 {

@@ -1,5 +1,5 @@
 // Turns the fixed lists into the texts the combo boxes hold.
-#include "editor/Vocabularies.h"
+#include "officerfile/Vocabularies.h"
 
 namespace veltrane {
 

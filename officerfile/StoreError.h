@@ -8,10 +8,10 @@
 
 namespace veltrane {
 
-class FormError : public std::runtime_error
+class StoreError : public std::runtime_error
 {
 public:
-    explicit FormError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit StoreError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
 } // namespace veltrane

@@ -15,7 +15,8 @@ public:
     // text: the platform's description of the failure; path: the file it concerns.
     IoError(const QString& text, const QString& path)
         : std::runtime_error(compose(text, path).toStdString()), text_(text), path_(path)
-    {}
+    {
+    }
 
     const QString& text() const { return text_; }
     const QString& path() const { return path_; }
@@ -25,7 +26,8 @@ public:
 private:
     static QString compose(const QString& text, const QString& path)
     {
-        return path.isEmpty() ? text : QStringLiteral("%1\n%2").arg(text, QDir::toNativeSeparators(path));
+        return path.isEmpty() ? text
+                              : QStringLiteral("%1\n%2").arg(text, QDir::toNativeSeparators(path));
     }
 
     QString text_;

@@ -1,0 +1,96 @@
+// The main window's menu as a table: one row per command, with its caption, shortcut, state at
+// start and handler. The menu is built from the rows, and the shortcut handling reads them too.
+#include <QKeyEvent>
+#include <QMenuBar>
+
+#include "app/Unit1.h"
+
+namespace veltrane {
+
+namespace {
+
+struct Menu
+{
+    QMenu* TForm1::*menu;
+    const char* name;
+    const char* caption;
+};
+
+// Left to right on the menu bar; the commands placed on the bar itself follow them.
+const Menu kMenus[] = {
+    {&TForm1::F1, "F1", "文件(&F)"},
+    {&TForm1::D1, "D1", "设置路径(&D)"},
+};
+
+struct Command
+{
+    QAction* TForm1::*action;
+    const char* name;
+    QMenu* TForm1::*menu; // nullptr: on the menu bar itself
+    const char* caption;  // nullptr: a separator
+    const char* shortcut; // "" for none
+    bool enabledAtStart;
+    void (TForm1::*handler)();
+};
+
+const Command kCommands[] = {
+    {&TForm1::O1, "O1", &TForm1::F1, "打开新武将档(&O)", "Ctrl+O", true, &TForm1::O1Click},
+    {&TForm1::R1, "R1", &TForm1::F1, "重新载入(&R)", "Ctrl+R", false, &TForm1::R1Click},
+    {&TForm1::S1, "S1", &TForm1::F1, "保存新武将档(&S)", "Ctrl+S", false, &TForm1::S1Click},
+    {&TForm1::N1, "N1", &TForm1::F1, nullptr, "", true, nullptr},
+    {&TForm1::x1, "x1", &TForm1::F1, "退出(&X)", "", true, &TForm1::x1Click},
+    {&TForm1::N11I1, "N11I1", &TForm1::D1, "选择三国志11的安装路径(&I)", "", true,
+     &TForm1::N11I1Click},
+    {&TForm1::A1, "A1", nullptr, "关于(&A)", "Ctrl+A", true, &TForm1::A1Click},
+};
+
+} // namespace
+
+void TForm1::buildMenu()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    for (const Menu& m : kMenus) {
+        this->*m.menu = bar->addMenu(QString::fromUtf8(m.caption));
+        (this->*m.menu)->setObjectName(QString::fromLatin1(m.name));
+    }
+    for (const Command& c : kCommands) {
+        QAction* action = nullptr;
+        if (!c.caption) {
+            action = (this->*c.menu)->addSeparator();
+        } else {
+            const QString caption = QString::fromUtf8(c.caption);
+            action = c.menu ? (this->*c.menu)->addAction(caption) : bar->addAction(caption);
+            connect(action, &QAction::triggered, this, [this, h = c.handler] { (this->*h)(); });
+        }
+        this->*c.action = action;
+        action->setObjectName(QString::fromLatin1(c.name));
+        action->setShortcut(QKeySequence(QString::fromLatin1(c.shortcut)));
+        action->setEnabled(c.enabledAtStart);
+        // The shortcuts work wherever the focus is in the window, menu bar included.
+        addAction(action);
+    }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    // The menu's Ctrl shortcuts take precedence over the edit boxes' own keys (Ctrl+A would
+    // otherwise select the text of the focused box instead of opening the About window).
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const QKeySequence pressed(key->keyCombination());
+            for (const Command& c : kCommands) {
+                const QAction* action = this->*c.action;
+                if (*c.shortcut && action->isEnabled() && action->shortcut() == pressed) {
+                    event->ignore();
+                    return true;
+                }
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace veltrane

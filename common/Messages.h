@@ -1,0 +1,21 @@
+// The program's own texts that several readers show, each written once, so the error box says
+// the same words whichever file ended early.
+#pragma once
+
+#include <QString>
+
+namespace veltrane::messages {
+
+// A file ended before the bytes its format promises.
+inline QString readBeyondEnd()
+{
+    return QStringLiteral("Read beyond end of file");
+}
+
+// A save into an officer file that has been cut short since it was opened.
+inline QString fileCut()
+{
+    return QStringLiteral("File is shorter than an officer file");
+}
+
+} // namespace veltrane::messages

@@ -1,0 +1,18 @@
+// The program's own settings, kept per user where the desktop keeps application settings. The
+// game folder keeps its one line in Qorvendal.ini beside the program; everything else goes here.
+#pragma once
+
+#include <memory>
+
+#include <QSettings>
+
+namespace veltrane {
+
+// The path of Veltrane.ini: QStandardPaths' AppConfigLocation + "/Veltrane.ini". Tests switch
+// QStandardPaths to its test mode, so this never points into the real home folder under a test.
+QString userSettingsPath();
+
+// The settings file at userSettingsPath(), in INI format, written when the object goes.
+std::unique_ptr<QSettings> userSettings();
+
+} // namespace veltrane
