@@ -276,7 +276,10 @@ TEST_F(MainFormLayout, EveryControlHasItsKindParentGeometryAndCaption)
     for (const Expected& e : kControls) {
         SCOPED_TRACE(e.name);
         QWidget* w = byName(e.name);
-        ASSERT_NE(w, nullptr) << "no single control of that name";
+        EXPECT_NE(w, nullptr) << "no single control of that name";
+        if (!w) {
+            continue;
+        }
         EXPECT_EQ(e.member(c), w) << "FormControls member does not point at it";
         EXPECT_TRUE(w->inherits(className(e.kind))) << w->metaObject()->className();
         QWidget* expectedParent = *e.parent ? byName(e.parent) : &client;
@@ -295,21 +298,29 @@ TEST_F(MainFormLayout, LabelsStandBeforeTheirControlsWithoutCoveringThem)
     for (const ExpectedLabel& e : kLabels) {
         SCOPED_TRACE(std::string(e.caption) + " before " + e.before);
         QWidget* parent = byName(e.parent);
-        ASSERT_NE(parent, nullptr);
+        EXPECT_NE(parent, nullptr);
+        if (!parent) {
+            continue;
+        }
         QLabel* label = nullptr;
         for (QLabel* l : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
             if (l->text() == QString::fromUtf8(e.caption) && l->pos() == QPoint(e.x, e.y)) {
                 label = l;
             }
         }
-        ASSERT_NE(label, nullptr) << "no label with that caption at that position";
+        EXPECT_NE(label, nullptr) << "no label with that caption at that position";
+        if (!label) {
+            continue;
+        }
         matched.insert(label);
         EXPECT_FALSE(label->isHidden());
         EXPECT_FALSE(label->objectName().isEmpty());
         EXPECT_GE(label->width(), label->sizeHint().width()) << "caption cut off";
         QWidget* control = byName(e.before);
-        ASSERT_NE(control, nullptr);
-        EXPECT_LE(label->geometry().right(), control->x()) << "label runs into its control";
+        EXPECT_NE(control, nullptr);
+        if (control) {
+            EXPECT_LE(label->geometry().right(), control->x()) << "label runs into its control";
+        }
     }
     // Every text label is in the table, and none carries a duplicate name.
     std::set<QString> names;

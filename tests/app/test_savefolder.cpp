@@ -120,13 +120,13 @@ TEST(SaveDataStartFolder, FindsTheGamesSaveFolder)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.tag);
         QTemporaryDir tmp;
-        ASSERT_TRUE(tmp.isValid());
+        EXPECT_TRUE(tmp.isValid());
         const QString home = tmp.filePath("home");
         const QString other = tmp.filePath("mnt");
         const auto place = [&](QString s) { return s.replace("~", home).replace("@", other); };
         QDir().mkpath(home);
         for (const QString& f : c.folders) {
-            ASSERT_TRUE(QDir().mkpath(place(f)));
+            EXPECT_TRUE(QDir().mkpath(place(f)));
         }
         for (const auto& [path, content] : c.files) {
             test::writeFile(place(path), place(content).toUtf8());

@@ -120,7 +120,7 @@ TEST(UnsavedChanges, ASavedCommitAsksNoMore)
         Session s(f);
         s.edit(true);
         f.window->S1->trigger();
-        ASSERT_EQ(s.fileLeadership(), kCommitted);
+        EXPECT_EQ(s.fileLeadership(), kCommitted) << c.name;
         c.run(f);
         EXPECT_EQ(f.dialogs.count(Shown::AskSave), 0) << c.name;
         EXPECT_TRUE(c.wentOn(f)) << c.name;
@@ -134,7 +134,7 @@ TEST(UnsavedChanges, ACommitAsksAndTheAnswerDecides)
             MainWindowFixture f;
             Session s(f);
             s.edit(true);
-            ASSERT_EQ(s.committedInMemory(), kCommitted);
+            EXPECT_EQ(s.committedInMemory(), kCommitted) << c.name;
             f.dialogs.saveAnswers.push_back(answer);
             c.run(f);
 

@@ -95,11 +95,16 @@ TEST_F(CommitFixture, NamesAreCutToFourBytesConvertedAndShownAsStored)
     };
     rec()[4] = 0xEE; // the byte after the field is not the name's
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
         form.Edit15->setText(c.typed);
-        ASSERT_EQ(commit(), QString()) << c.tag;
-        EXPECT_EQ(bytesOfField(rec(), familyName), c.stored) << c.tag;
-        EXPECT_EQ(form.Edit15->text(), c.shownAfter) << c.tag;
-        EXPECT_EQ(rec()[4], 0xEE) << c.tag;
+        const QString refused = commit();
+        EXPECT_EQ(refused, QString());
+        if (!refused.isEmpty()) {
+            continue;
+        }
+        EXPECT_EQ(bytesOfField(rec(), familyName), c.stored);
+        EXPECT_EQ(form.Edit15->text(), c.shownAfter);
+        EXPECT_EQ(rec()[4], 0xEE);
     }
 }
 
@@ -317,12 +322,17 @@ TEST_F(CommitFixture, BiographyIsCutOrPaddedToFiveHundredBytes)
          gameText(QStringLiteral("刘备 Liu\r\n关羽")), QStringLiteral("刘备 Liu\n关羽")},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
         rec()[biography.offset + biography.size] = 0x9F; // the byte after the field stays
         form.Memo1->setPlainText(c.typed);
-        ASSERT_EQ(commit(), QString()) << c.tag;
-        EXPECT_EQ(bytesOfField(rec(), biography), padded(c.stored, 500)) << c.tag;
-        EXPECT_EQ(rec()[biography.offset + biography.size], 0x9F) << c.tag;
-        EXPECT_EQ(form.Memo1->toPlainText(), c.shownAfter) << c.tag;
+        const QString refused = commit();
+        EXPECT_EQ(refused, QString());
+        if (!refused.isEmpty()) {
+            continue;
+        }
+        EXPECT_EQ(bytesOfField(rec(), biography), padded(c.stored, 500));
+        EXPECT_EQ(rec()[biography.offset + biography.size], 0x9F);
+        EXPECT_EQ(form.Memo1->toPlainText(), c.shownAfter);
     }
 }
 
@@ -381,7 +391,7 @@ TEST_F(CommitFixture, ABoxTheUserEmptiedStoresNothingChosen)
     for (QComboBox* box : {form.ComboBox2, form.ComboBox13, form.ComboBox24, form.ComboBox20}) {
         box->lineEdit()->selectAll();
         QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
-        ASSERT_EQ(box->currentIndex(), -1);
+        EXPECT_EQ(box->currentIndex(), -1) << box->objectName().toStdString();
     }
     ASSERT_EQ(commit(), QString());
     EXPECT_EQ(readU8(rec(), skill), 255);
@@ -547,9 +557,10 @@ TEST(CommitRoundTrip, AnUntouchedFormChangesOnlyTheNormalisedBytes)
                 }
             }
         }
-        for (std::size_t i = 0; i < kRecordSize; ++i) {
-            ASSERT_EQ(int(form.file.record(slot)[i]), int(want[i]))
-                << "slot " << slot << ", byte " << i;
-        }
+        const ConstOfficerRecord got = form.file.record(slot);
+        const auto differ = std::mismatch(got.begin(), got.end(), want.begin()).first;
+        EXPECT_TRUE(differ == got.end())
+            << "slot " << slot << ", byte " << (differ - got.begin()) << ": " << int(*differ)
+            << " instead of " << int(want[std::size_t(differ - got.begin())]);
     }
 }

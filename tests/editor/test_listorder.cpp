@@ -130,7 +130,10 @@ protected:
             const int slot = row->text(NumberColumn).toInt() - 849;
             const auto o = std::find_if(officers.begin(), officers.end(),
                                         [&](const Officer& x) { return x.slot == slot; });
-            ASSERT_NE(o, officers.end()) << "row " << i;
+            EXPECT_NE(o, officers.end()) << "row " << i;
+            if (o == officers.end()) {
+                continue;
+            }
             EXPECT_EQ(row->data(NameColumn, kNameBytesRole).toByteArray(), o->listName);
             EXPECT_EQ(row->text(NameColumn), QString::number(1000 - slot));
             for (int c = 0; c < 5; ++c) {

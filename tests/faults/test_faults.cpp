@@ -175,12 +175,12 @@ TEST(FileFaults, SaveAfterTheFileChangedShowsOneErrorAndKeepsTheRecords)
                 continue;
             }
             s.w->S1Click();
-            ASSERT_NO_FATAL_FAILURE(
+            EXPECT_NO_FATAL_FAILURE(
                 s.expectOneErrorAndRecordsIntact(QStringLiteral("MakeData.s11")));
             EXPECT_TRUE(s.w->document().image() == s.committed);
         }
         s.restoreFile();
-        ASSERT_NO_FATAL_FAILURE(s.expectSaveSucceeds());
+        EXPECT_NO_FATAL_FAILURE(s.expectSaveSucceeds());
     }
 }
 
@@ -201,11 +201,11 @@ TEST(FileFaults, ReloadAfterTheFileChangedShowsOneErrorAndKeepsTheRecords)
             s.f.dialogs.saveAnswers.push_back(SaveAnswer::Discard);
             s.w->R1Click();
             // A failed load leaves everything in memory as it was, the commit included.
-            ASSERT_NO_FATAL_FAILURE(
+            EXPECT_NO_FATAL_FAILURE(
                 s.expectOneErrorAndRecordsIntact(QStringLiteral("MakeData.s11")));
         }
         s.restoreFile();
-        ASSERT_NO_FATAL_FAILURE(s.expectSaveSucceeds());
+        EXPECT_NO_FATAL_FAILURE(s.expectSaveSucceeds());
     }
 }
 

@@ -92,7 +92,10 @@ TEST(RecordLayout, EveryFieldHasTheOffsetAndWidthOfTheFormat)
                 found = &f;
             }
         }
-        ASSERT_NE(found, nullptr) << e.name;
+        EXPECT_NE(found, nullptr) << e.name;
+        if (!found) {
+            continue;
+        }
         EXPECT_EQ(found->offset, e.offset) << e.name;
         EXPECT_EQ(found->size, e.size) << e.name;
     }

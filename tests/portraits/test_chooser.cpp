@@ -147,7 +147,10 @@ TEST_F(ChooserTest, WindowAndControlsSitWhereDesigned)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         auto* w = c.findChild<QWidget*>(QString::fromLatin1(row.name));
-        ASSERT_NE(w, nullptr);
+        EXPECT_NE(w, nullptr);
+        if (!w) {
+            continue;
+        }
         if (row.geometry.width() == 0) {
             EXPECT_EQ(w->pos(), row.geometry.topLeft());
             EXPECT_EQ(w->size(), w->sizeHint());

@@ -54,7 +54,10 @@ TEST(Regeneration, GeneratorRemakesTheCommittedTablesByteForByte)
             QStringLiteral("^%1: (\\d+)").arg(QRegularExpression::escape(f.figure)),
             QRegularExpression::MultilineOption);
         const QRegularExpressionMatch m = line.match(report);
-        ASSERT_TRUE(m.hasMatch()) << f.figure << " missing from:\n" << report.toStdString();
+        EXPECT_TRUE(m.hasMatch()) << f.figure << " missing from:\n" << report.toStdString();
+        if (!m.hasMatch()) {
+            continue;
+        }
         const int value = m.captured(1).toInt();
         EXPECT_GE(value, f.floor) << f.figure;
         EXPECT_LE(value, f.ceiling) << f.figure;

@@ -237,7 +237,10 @@ TEST(ShippedTables, UserRowsMapThroughThePrivateUseArea)
             continue;
         }
         const QString game = fromGame(pair(code));
-        ASSERT_EQ(game.size(), 1);
+        EXPECT_EQ(game.size(), 1) << std::hex << code;
+        if (game.size() != 1) {
+            continue;
+        }
         EXPECT_EQ(game[0].category(), QChar::Other_PrivateUse);
         EXPECT_EQ(fromGbk(pair(shipped().forward(code))), game) << std::hex << code;
     }
