@@ -1,0 +1,32 @@
+// The program's own settings file: kept in the per-user settings folder under the name
+// Veltrane.ini, and (with the test mode every test program turns on) never in the real home.
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include "common/UserSettings.h"
+
+namespace veltrane {
+namespace {
+
+TEST(UserSettings, AValueWrittenIsReadBackFromVeltraneIniOutsideTheRealHome)
+{
+    ASSERT_TRUE(QStandardPaths::isTestModeEnabled());
+    const QString path = userSettingsPath();
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Veltrane.ini"));
+    EXPECT_TRUE(path.contains(QStringLiteral("/.qttest/"))) << qPrintable(path);
+
+    const QString key = QStringLiteral("test/written");
+    {
+        const auto settings = userSettings();
+        EXPECT_EQ(settings->format(), QSettings::IniFormat);
+        settings->setValue(key, 42);
+    }
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(userSettings()->value(key).toInt(), 42);
+    userSettings()->remove(key);
+}
+
+} // namespace
+} // namespace veltrane
