@@ -161,10 +161,11 @@ constexpr bool bindingsFollowTheMeanings()
             b.control.index() != controlIndexFor(b.meaning->kind)) {
             return false;
         }
-        if (const auto* box = std::get_if<QComboBox * FC::*>(&b.control)) {
-            if (filledList(*box) != b.meaning->items.data()) {
-                return false;
-            }
+        // std::get rather than get_if: the sanitizer build's pointer checks make get_if's
+        // address test non-constant.
+        if (std::holds_alternative<QComboBox * FC::*>(b.control) &&
+            filledList(std::get<QComboBox * FC::*>(b.control)) != b.meaning->items.data()) {
+            return false;
         }
     }
     return true;
