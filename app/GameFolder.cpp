@@ -9,6 +9,7 @@
 
 #include "app/Dialogs.h"
 #include "common/IoError.h"
+#include "common/RegularFile.h"
 #include "portraits/PortraitArchive.h"
 #include "textconv/Gbk.h"
 
@@ -60,6 +61,8 @@ QString GameFolder::settingsPath() const
 
 bool GameFolder::startUp(QWidget* parent)
 {
+    // Something else in the file's place (a folder, a pipe) counts as no file; writing the
+    // chosen folder then fails with the error that names it.
     if (!QFileInfo(settingsPath()).isFile()) {
         return settle(parent, Mode::StartUp, true);
     }
@@ -112,6 +115,7 @@ bool GameFolder::passesCheck() const
 
 void GameFolder::readSettings()
 {
+    requireRegularFile(settingsPath());
     QFile f(settingsPath());
     if (!f.open(QIODevice::ReadOnly)) {
         throw IoError(f.errorString(), f.fileName());
@@ -131,10 +135,22 @@ void GameFolder::writeSettings() const
         throw IoError(QStringLiteral("目录名含有GBK无法表示的字符：%1").arg(gbk.unencodable),
                       settingsPath());
     }
-    QFile f(settingsPath());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        f.write(gbk.bytes) != gbk.bytes.size() || !f.flush()) {
-        throw IoError(f.errorString(), f.fileName());
+    requireRegularFile(settingsPath());
+    {
+        QFile f(settingsPath());
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            f.write(gbk.bytes) != gbk.bytes.size() || !f.flush()) {
+            throw IoError(f.errorString(), f.fileName());
+        }
+    }
+    // A write the file system took without keeping it would make the program ask at every
+    // start; only what reads back is stored.
+    QFile back(settingsPath());
+    if (!back.open(QIODevice::ReadOnly)) {
+        throw IoError(back.errorString(), back.fileName());
+    }
+    if (back.read(gbk.bytes.size() + 1) != gbk.bytes) {
+        throw IoError(QStringLiteral("写入的内容没有存进文件"), back.fileName());
     }
 }
 

@@ -58,8 +58,9 @@ QStringList steamLibraries(const QString& home)
             continue;
         }
         add(root);
+        // Only a regular file is read: a named pipe there would block the start for ever.
         QFile vdf(root + QStringLiteral("/steamapps/libraryfolders.vdf"));
-        if (vdf.open(QIODevice::ReadOnly)) {
+        if (QFileInfo(vdf.fileName()).isFile() && vdf.open(QIODevice::ReadOnly)) {
             for (const QString& library : steamLibraryFolders(vdf.readAll())) {
                 add(library);
             }

@@ -18,4 +18,11 @@ inline QString fileCut()
     return QStringLiteral("File is shorter than an officer file");
 }
 
+// Something other than a regular file where the program reads or writes one: a folder, a named
+// pipe, a device.
+inline QString notRegularFile()
+{
+    return QStringLiteral("不是普通文件");
+}
+
 } // namespace veltrane::messages

@@ -4,6 +4,7 @@
 
 #include "common/IoError.h"
 #include "common/Messages.h"
+#include "common/RegularFile.h"
 
 namespace veltrane {
 
@@ -12,6 +13,7 @@ namespace {
 // Existing file, read and write, never created; other programs may keep it open meanwhile.
 void openExisting(QFile& f)
 {
+    requireRegularFile(f.fileName());
     if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
         throw IoError(f.errorString(), f.fileName());
     }

@@ -11,6 +11,7 @@
 
 #include "common/IoError.h"
 #include "common/Messages.h"
+#include "common/RegularFile.h"
 
 namespace veltrane {
 
@@ -32,6 +33,7 @@ class ArchiveFile
 public:
     explicit ArchiveFile(const QString& path) : file_(path)
     {
+        requireRegularFile(path);
         if (!file_.open(QIODevice::ReadOnly)) {
             throw IoError(file_.errorString(), path);
         }

@@ -9,6 +9,7 @@
 
 #include "common/IoError.h"
 #include "common/Messages.h"
+#include "common/RegularFile.h"
 #include "textconv/Gbk.h"
 
 namespace veltrane {
@@ -114,6 +115,7 @@ void CodeTables::loadCodeTables(const QString& folder)
 
 void CodeTables::readRows(const QString& path, const std::uint8_t* rows, int rowCount)
 {
+    requireRegularFile(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw IoError(file.errorString(), path);

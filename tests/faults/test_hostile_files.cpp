@@ -1,0 +1,156 @@
+// Files that are not regular files where the program reads or writes one: a named pipe in place
+// of the officer file, the portrait archive, a code table or Qorvendal.ini, and links to devices
+// that read without end. Each is refused with one error box naming the path; none may block the
+// window, so every step that could runs under a watchdog.
+#include <functional>
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "app/Guard.h"
+#include "portraits/Unit3.h"
+#include "resources/Resources.h"
+#include "support/MainWindowFixture.h"
+#include "support/Watchdog.h"
+
+#include <sys/stat.h>
+
+using namespace veltrane;
+using veltrane::test::MainWindowFixture;
+using veltrane::test::Watchdog;
+
+namespace {
+
+const QString kNotRegular = QStringLiteral("不是普通文件");
+
+void makeFifo(const QString& path)
+{
+    QFile::remove(path);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0) << path.toStdString();
+}
+
+void expectOneErrorNaming(const MainWindowFixture& f, const QString& path)
+{
+    const auto errors = f.dialogs.errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors.front().contains(QDir::toNativeSeparators(path)))
+        << errors.front().toStdString();
+    EXPECT_TRUE(errors.front().contains(kNotRegular)) << errors.front().toStdString();
+}
+
+void attachChooser(MainWindowFixture& f)
+{
+    TForm1& w = *f.window;
+    auto* chooser = new TForm3(
+        w.portraitIndex(), [&w] { return w.archivePath(); }, placeholderPortrait(),
+        [&f](const std::function<void()>& h) { guarded(f.dialogs, nullptr, h); }, &w);
+    w.attachWindows(nullptr, chooser);
+    // The page cannot be drawn; close the chooser once it is up.
+    f.dialogs.dialogSteps.push_back([](QDialog& d) {
+        d.close();
+        return int(QDialog::Rejected);
+    });
+}
+
+} // namespace
+
+TEST(HostileFiles, ANamedPipeIsRefusedWithItsPathAndBlocksNothing)
+{
+    struct Case
+    {
+        const char* tag;
+        // The file that becomes a pipe, in the fixture's folders.
+        std::function<QString(MainWindowFixture&)> where;
+        bool beforeStart; // the program reads it at start-up
+        std::function<void(MainWindowFixture&, const QString&)> command;
+    };
+    const Case cases[] = {
+        {"officer file", [](MainWindowFixture& f) { return f.officerFilePath; }, false,
+         [](MainWindowFixture& f, const QString& path) { f.open(path); }},
+        {"portrait archive, then 选择头像",
+         [](MainWindowFixture& f) { return f.gameFolder + "Media/face/San11Face00.fce"; }, false,
+         [](MainWindowFixture& f, const QString&) {
+             attachChooser(f);
+             f.window->Button3->click();
+         }},
+        {"code table", [](MainWindowFixture& f) { return f.programFolder + "/jis2gbk.tbl"; }, true,
+         nullptr},
+        {"Qorvendal.ini", [](MainWindowFixture& f) { return f.programFolder + "/Qorvendal.ini"; },
+         true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        MainWindowFixture f;
+        const QString path = c.where(f);
+        if (c.beforeStart) {
+            makeFifo(path);
+            // Without a settings file the browser comes, and the folder chosen is to be written.
+            f.dialogs.folderAnswers.push_back(f.gameFolder);
+            const Watchdog dog(std::string("start-up with a pipe as ") + c.tag);
+            f.start();
+        } else {
+            f.start();
+            f.open(f.officerFilePath);
+            ASSERT_TRUE(f.dialogs.errors().empty());
+            makeFifo(path);
+            const Watchdog dog(std::string("a pipe as ") + c.tag);
+            c.command(f, path);
+        }
+        ASSERT_NO_FATAL_FAILURE(expectOneErrorNaming(f, path));
+        EXPECT_EQ(f.window->archivePath(), f.gameFolder + "Media/face/San11Face00.fce");
+    }
+}
+
+TEST(HostileFiles, AnOfficerFileLinkedToADeviceIsRefusedAndTheOpenFileStays)
+{
+    for (const char* device : {"/dev/zero", "/dev/urandom"}) {
+        SCOPED_TRACE(device);
+        MainWindowFixture f;
+        TForm1& w = f.start();
+        f.open(f.officerFilePath);
+        const OfficerFile before = w.document().image();
+        const QString link = f.dir.filePath(QStringLiteral("MakeData.s11"));
+        ASSERT_TRUE(QFile::link(QString::fromLatin1(device), link));
+        {
+            const Watchdog dog(std::string("opening a link to ") + device);
+            f.open(link);
+        }
+        ASSERT_NO_FATAL_FAILURE(expectOneErrorNaming(f, link));
+        EXPECT_TRUE(w.document().image() == before);
+        EXPECT_EQ(w.ListView1->topLevelItemCount(), 150);
+    }
+}
+
+TEST(HostileFiles, ASettingsFileLinkedToDevZeroIsAnErrorNamingIt)
+{
+    MainWindowFixture f;
+    const QString ini = f.programFolder + QStringLiteral("/Qorvendal.ini");
+    ASSERT_TRUE(QFile::remove(ini));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), ini));
+    const QString otherGame = f.dir.filePath(QStringLiteral("other-game")) + QLatin1Char('/');
+    QDir().mkpath(otherGame + QStringLiteral("Media/face"));
+    ASSERT_TRUE(QFile::copy(f.gameFolder + QStringLiteral("Media/face/San11Face00.fce"),
+                            otherGame + QStringLiteral("Media/face/San11Face00.fce")));
+
+    // Start-up asks, as there is no settings file to read; keeping the answer fails aloud.
+    f.dialogs.folderAnswers.push_back(f.gameFolder);
+    {
+        const Watchdog dog("start-up with Qorvendal.ini linked to /dev/zero");
+        f.start();
+    }
+    ASSERT_NO_FATAL_FAILURE(expectOneErrorNaming(f, ini));
+
+    // So does every later choice, which still holds for this run.
+    f.dialogs.shown.clear();
+    f.dialogs.folderAnswers.push_back(otherGame);
+    {
+        const Watchdog dog("choosing a folder with Qorvendal.ini linked to /dev/zero");
+        f.window->N11I1Click();
+    }
+    ASSERT_NO_FATAL_FAILURE(expectOneErrorNaming(f, ini));
+    EXPECT_EQ(f.window->archivePath(), otherGame + QStringLiteral("Media/face/San11Face00.fce"));
+    EXPECT_EQ(QFileInfo(ini).symLinkTarget(), QStringLiteral("/dev/zero"));
+}
