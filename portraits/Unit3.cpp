@@ -159,6 +159,7 @@ TForm3::TForm3(const PortraitIndex& index, std::function<QString()> archivePath,
     Image1->setPixmap(placeholder_);
     Image1->hide();
 
+    cellPortraits_.fill(kNoPosition);
     FormCreate();
 }
 
@@ -214,20 +215,38 @@ void TForm3::showPage(int page)
 void TForm3::refreshPage()
 {
     const QString path = archivePath_();
-    for (int t = 1; t <= kCellsPerPage; ++t) {
-        const int k = kCellsPerPage * chooserPage_ + t;
-        QLabel* image = cellImages[static_cast<std::size_t>(t - 1)];
-        QLabel* label = cellLabels[static_cast<std::size_t>(t - 1)];
-        if (k <= index_.portraitCount) {
+    int t = 1;
+    try {
+        for (; t <= kCellsPerPage; ++t) {
+            const int k = kCellsPerPage * chooserPage_ + t;
+            if (k > index_.portraitCount) {
+                showEmptyCell(t);
+                continue;
+            }
+            const auto cell = static_cast<std::size_t>(t - 1);
             const int n = index_.portraitList[static_cast<std::size_t>(k - 1)];
-            drawPortrait(image, n, path, placeholder_);
-            label->setText(QString::number(n));
-        } else {
-            drawPortrait(image, std::nullopt, path, placeholder_);
-            label->clear();
+            drawPortrait(cellImages[cell], n, path, placeholder_);
+            cellLabels[cell]->setText(QString::number(n));
+            cellLabels[cell]->adjustSize();
+            cellPortraits_[cell] = n;
         }
-        label->adjustSize();
+    } catch (...) {
+        // The refresh stops at the failing cell. It and the cells after it would otherwise keep
+        // the pictures of the page before under the new page's label.
+        for (; t <= kCellsPerPage; ++t) {
+            showEmptyCell(t);
+        }
+        throw;
     }
+}
+
+void TForm3::showEmptyCell(int t)
+{
+    const auto cell = static_cast<std::size_t>(t - 1);
+    drawPortrait(cellImages[cell], std::nullopt, QString(), placeholder_);
+    cellLabels[cell]->clear();
+    cellLabels[cell]->adjustSize();
+    cellPortraits_[cell] = kNoPosition;
 }
 
 void TForm3::Button1Click()
@@ -273,11 +292,15 @@ void TForm3::Button7Click()
 
 void TForm3::AnyImageChange(QObject* sender)
 {
-    const int k = kCellsPerPage * chooserPage_ + sender->property("Tag").toInt();
-    if (k > index_.portraitCount || !currentPortrait_) {
+    const int t = sender->property("Tag").toInt();
+    if (t < 1 || t > kCellsPerPage || !currentPortrait_) {
         return;
     }
-    *currentPortrait_ = index_.portraitList[static_cast<std::size_t>(k - 1)];
+    const int n = cellPortraits_[static_cast<std::size_t>(t - 1)];
+    if (n == kNoPosition) {
+        return;
+    }
+    *currentPortrait_ = n;
     accept();
 }
 

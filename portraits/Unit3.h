@@ -88,12 +88,17 @@ protected:
 private:
     void FormCreate();
     void showPage(int page);
+    // Cell t shows the placeholder and an empty label, and a click on it picks nothing.
+    void showEmptyCell(int t);
 
     const PortraitIndex& index_;
     std::function<QString()> archivePath_;
     QPixmap placeholder_;
     Guard guard_;
     int chooserPage_ = 0;
+    // The portrait number each cell shows, or kNoPosition: a click picks what its cell shows,
+    // also after a refresh that stopped part-way.
+    std::array<int, kCellsPerPage> cellPortraits_{};
     // Set while open() runs: where a pick goes.
     int* currentPortrait_ = nullptr;
 };

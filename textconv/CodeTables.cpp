@@ -147,15 +147,19 @@ void CodeTables::gbkToJis(char* text) const
     convert(reverse_.data(), text);
 }
 
+// A table entry may hold a zero byte, which ends the converted text: the bytes after it are
+// not text any more.
 QByteArray CodeTables::jisToGbk(QByteArray text) const
 {
     jisToGbk(text.data());
+    text.truncate(qsizetype(qstrlen(text.constData())));
     return text;
 }
 
 QByteArray CodeTables::gbkToJis(QByteArray text) const
 {
     gbkToJis(text.data());
+    text.truncate(qsizetype(qstrlen(text.constData())));
     return text;
 }
 

@@ -477,7 +477,7 @@ TEST_F(ChooserTest, EveryPageChangeRedrawsFromTheArchive)
     });
 }
 
-TEST_F(ChooserTest, UnreadableThumbnailStopsTheRefreshThere)
+TEST_F(ChooserTest, AfterAnUnreadableThumbnailEachCellPicksWhatItShows)
 {
     // Position 5's entry points past the end of the file.
     sample::ArchiveBuilder builder = test::chooserArchive(61);
@@ -488,22 +488,27 @@ TEST_F(ChooserTest, UnreadableThumbnailStopsTheRefreshThere)
     int portrait = chooserNumberAt(31);
     const bool closed = whileOpen(portrait, [&] {
         ASSERT_TRUE(errors.empty());
-        click(chooser().Button1);
+        click(chooser().Button1); // from page 2, whose pictures the cells held
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_TRUE(errors.front().contains(QDir::toNativeSeparators(path())));
         EXPECT_EQ(chooser().Label2->text(), QStringLiteral("第1页"));
         for (int t = 1; t <= 4; ++t) {
+            SCOPED_TRACE(t);
             EXPECT_EQ(chooser().cellLabels[t - 1]->text(), QString::number(chooserNumberAt(t)));
+            EXPECT_EQ(qRed(cellPixel(t)), chooserShade(chooserNumberAt(t)));
         }
-        // From the failing cell on, page 2 is still there.
+        // The refresh stopped at cell 5: from there on nothing of page 2 is left to pick.
         for (int t = 5; t <= kCells; ++t) {
-            EXPECT_EQ(chooser().cellLabels[t - 1]->text(),
-                      QString::number(chooserNumberAt(30 + t)));
+            SCOPED_TRACE(t);
+            EXPECT_EQ(chooser().cellLabels[t - 1]->text(), QString());
+            EXPECT_TRUE(showsPlaceholder(t));
+            clickCell(t);
         }
-        EXPECT_TRUE(chooser().isVisible());
+        EXPECT_TRUE(chooser().isVisible()) << "a cell that shows nothing picks nothing";
+        clickCell(3);
     });
-    EXPECT_FALSE(closed);
-    EXPECT_EQ(portrait, chooserNumberAt(31));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(portrait, chooserNumberAt(3)) << "the cell picks the portrait it shows";
 }
 
 } // namespace
