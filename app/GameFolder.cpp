@@ -82,16 +82,25 @@ void GameFolder::choose(QWidget* parent)
 
 bool GameFolder::settle(QWidget* parent, Mode mode, bool browseFirst)
 {
+    const QString inEffect = gamePath_;
     bool browse = browseFirst;
     for (;;) {
         if (browse) {
             const std::optional<QString> chosen = dialogs_.chooseFolder(parent, kBrowserTitle);
             if (chosen && !chosen->isEmpty()) {
                 gamePath_ = withFinalSeparator(*chosen);
-            } else if (!passesCheck()) {
-                // Without this way out a user who lacks the game folder could only kill the
-                // program: at start-up cancelling ends it, from the menu it keeps the folder.
-                return mode == Mode::Menu;
+            } else {
+                // From the menu, cancelling keeps the folder the command began with, not a
+                // refused folder chosen on the way.
+                if (mode == Mode::Menu) {
+                    gamePath_ = inEffect;
+                }
+                if (!passesCheck()) {
+                    // Without this way out a user who lacks the game folder could only kill
+                    // the program: at start-up cancelling ends it, from the menu it keeps the
+                    // folder.
+                    return mode == Mode::Menu;
+                }
             }
         }
         if (passesCheck()) {

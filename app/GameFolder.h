@@ -24,7 +24,8 @@ public:
     // the error box and leaves gamePath as far as it got.
     bool startUp(QWidget* parent);
 
-    // The menu command: browse again. Cancelling keeps the folder in effect, valid or not.
+    // The menu command: browse again. Cancelling, also after a refused folder, keeps the folder
+    // that was in effect when the command began, valid or not.
     void choose(QWidget* parent);
 
     // A plain prefix of the archive path; a folder from the browser ends in '/'.

@@ -154,11 +154,14 @@ TEST_F(GameFolderTest, ChosenFolderGetsOneFinalSeparator)
         {otherGame, otherGame},
         {"/", "/"}, // a root keeps its single separator
     };
+    // At start-up, so the refused root stays in effect after the second browser is cancelled.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen.toStdString());
+        QFile::remove(iniPath());
+        GameFolder fresh(dialogs, programFolder);
         dialogs.folderAnswers = {c.chosen};
-        folder.choose(nullptr);
-        EXPECT_EQ(folder.gamePath(), c.gamePath);
+        fresh.startUp(nullptr);
+        EXPECT_EQ(fresh.gamePath(), c.gamePath);
     }
 }
 

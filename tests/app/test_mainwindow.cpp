@@ -312,3 +312,34 @@ TEST(MainWindow, ThePortraitChooserOpensBesideTheWindowAndItsPickIsDrawn)
               toImage(readPortrait(w.archivePath(), 4)).convertToFormat(QImage::Format_RGB888));
     EXPECT_TRUE(f.dialogs.errors().empty());
 }
+
+TEST(MainWindow, CancellingTheMenuBrowserAfterARefusedFolderKeepsTheFolderInEffect)
+{
+    MainWindowFixture f(40);
+    TForm1& w = f.start();
+    auto* chooser = new TForm3(
+        w.portraitIndex(), [&w] { return w.archivePath(); }, placeholderPortrait(),
+        [&f](const std::function<void()>& h) { guarded(f.dialogs, nullptr, h); }, &w);
+    w.attachWindows(nullptr, chooser);
+    f.open(f.officerFilePath);
+    const QString archive = w.archivePath();
+    const QString notGame = f.dir.filePath(QStringLiteral("home/Documents"));
+
+    // 设置路径: a folder without the archive, the message, then cancel.
+    f.dialogs.shown.clear();
+    f.dialogs.folderAnswers = {notGame, std::nullopt};
+    w.N11I1Click();
+    EXPECT_EQ(f.dialogs.messages(),
+              std::vector<QString>{QStringLiteral("该目录不是三国志11目录,请重新设置")});
+    EXPECT_EQ(w.archivePath(), archive) << "the folder of the command's start is in effect";
+    EXPECT_EQ(readFile(f.programFolder + QStringLiteral("/Qorvendal.ini")), f.gameFolder.toUtf8());
+
+    // And the portraits still come from it.
+    f.dialogs.dialogSteps.push_back([&](QDialog&) {
+        chooser->AnyImageChange(chooser->cellImages[4]);
+        return chooser->result();
+    });
+    w.Button3->click();
+    EXPECT_EQ(w.currentPortrait(), 4);
+    EXPECT_TRUE(f.dialogs.errors().empty());
+}
