@@ -43,7 +43,8 @@ public:
     void jisToGbk(char* text) const;
     void gbkToJis(char* text) const;
 
-    // Conveniences over the above: convert a copy up to its first zero byte.
+    // Conveniences over the above: convert a copy, which then ends at the first zero byte (a
+    // table entry may hold one).
     QByteArray jisToGbk(QByteArray text) const;
     QByteArray gbkToJis(QByteArray text) const;
 
