@@ -155,7 +155,10 @@ void OfficerEditor::commit(OfficerRecord rec, int currentPortrait) const
         case Meaning::Biography: {
             const QString text = controlOf<QPlainTextEdit>(form_, b)->toPlainText();
             if (!untouched(before, m.field, text)) {
-                writeBytes(work, m.field, storeBiography(text, m.label, m.field.size, tables_));
+                // The breaks the user left alone keep the form they were stored in.
+                writeBytes(work, m.field,
+                           storeBiography(text, m.label, m.field.size, tables_,
+                                          shownBiography(bytesOf(before, m.field), tables_)));
             }
             break;
         }

@@ -1,5 +1,8 @@
 #include "officerfile/OfficerText.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "officerfile/OfficerRecord.h"
 #include "textconv/CodeTables.h"
 #include "textconv/Gbk.h"
@@ -60,20 +63,121 @@ QString unstorableMessage(QStringView label, const QString& characters)
     return QStringLiteral("“%1”中有无法存入新武将档的字符：%2").arg(label, characters);
 }
 
+// Control characters (pasted TAB, ESC, DEL, U+0000 …) would be stored as raw bytes that the game
+// shows as garbage, and a zero byte would end the text for the conversion. They are named by
+// their code, being invisible; `allowed` are the ones the field may hold.
+void refuseControls(const QString& text, QStringView label, QStringView allowed)
+{
+    QStringList found;
+    for (QChar c : text) {
+        if (c.category() == QChar::Other_Control && !allowed.contains(c)) {
+            const QString code =
+                QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+            if (!found.contains(code)) {
+                found << code;
+            }
+        }
+    }
+    if (!found.isEmpty()) {
+        throw StoreError(unstorableMessage(label, found.join(QLatin1Char(' '))));
+    }
+}
+
 // The GBK bytes of a typed text, refused when any of its characters would not come back.
-QByteArray storableGbk(const QString& text, QStringView label, const CodeTables& tables)
+QByteArray storableGbk(const QString& text, QStringView label, const CodeTables& tables,
+                       QStringView allowedControls = {})
 {
     StorableText storable = storableText(text, tables);
-    switch (storable.verdict) {
-    case StorableText::Verdict::TablesIncomplete:
+    if (storable.verdict == StorableText::Verdict::TablesIncomplete) {
         // Only untouched text (which never gets here) may then be committed.
         throw StoreError(QStringLiteral("码表没有完整载入，无法保存对“%1”的修改。").arg(label));
-    case StorableText::Verdict::Unstorable:
+    }
+    refuseControls(text, label, allowedControls);
+    if (storable.verdict == StorableText::Verdict::Unstorable) {
         throw StoreError(unstorableMessage(label, storable.refused));
-    case StorableText::Verdict::Storable:
-        break;
     }
     return std::move(storable.gbk);
+}
+
+bool isBreak(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+// For each character of `after`, the index of the character of `before` it is, left in place
+// by the user, or -1 where it was typed: a longest common subsequence, by the usual table over
+// the stretch between the common head and tail (a single edit leaves that stretch short).
+std::vector<qsizetype> keptCharacters(const QString& before, const QString& after)
+{
+    std::vector<qsizetype> from(std::size_t(after.size()), -1);
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype head = 0;
+    for (; head < shorter && before[head] == after[head]; ++head) {
+        from[std::size_t(head)] = head;
+    }
+    qsizetype tail = 0;
+    for (; tail < shorter - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail];
+         ++tail) {
+        from[std::size_t(after.size() - 1 - tail)] = before.size() - 1 - tail;
+    }
+    const qsizetype n = before.size() - head - tail;
+    const qsizetype m = after.size() - head - tail;
+    const auto a = [&](qsizetype i) { return before[head + i]; };
+    const auto b = [&](qsizetype j) { return after[head + j]; };
+    // longest[i][j]: the longest common subsequence of the stretches from i and from j on.
+    std::vector<int> longest(std::size_t((n + 1) * (m + 1)), 0);
+    const auto at = [&](qsizetype i, qsizetype j) -> int& {
+        return longest[std::size_t(i * (m + 1) + j)];
+    };
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        for (qsizetype j = m - 1; j >= 0; --j) {
+            at(i, j) = a(i) == b(j) ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
+        }
+    }
+    for (qsizetype i = 0, j = 0; i < n && j < m;) {
+        if (a(i) == b(j)) {
+            from[std::size_t(head + j)] = head + i;
+            ++i;
+            ++j;
+        } else if (at(i + 1, j) >= at(i, j + 1)) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return from;
+}
+
+// The memo's text with every line break ("\n") in its stored form; see storeBiography. Only the
+// first `size` characters can reach the field, as each takes a byte at least.
+QString withStoredBreaks(const QString& text, const ShownBiography& shown, qsizetype size)
+{
+    // Which shown break each character of the shown text is, or -1.
+    std::vector<qsizetype> breakOf(std::size_t(shown.text.size()), -1);
+    qsizetype breaks = 0;
+    for (qsizetype i = 0; i < shown.text.size(); ++i) {
+        if (shown.text[i] == u'\n') {
+            breakOf[std::size_t(i)] = breaks++;
+        }
+    }
+    const bool known = breaks == shown.breaks.size();
+    const QString reaching = text.left(size);
+    const std::vector<qsizetype> from =
+        known ? keptCharacters(shown.text, reaching) : std::vector<qsizetype>();
+
+    QString out;
+    out.reserve(text.size() + text.count(u'\n'));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\n') {
+            out += text[i];
+        } else if (i < qsizetype(from.size()) && from[std::size_t(i)] >= 0) {
+            out += shown.breaks[breakOf[std::size_t(from[std::size_t(i)])]];
+        } else {
+            out += QStringLiteral("\r\n");
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -101,7 +205,7 @@ QString showName(std::span<const std::uint8_t> field, const CodeTables& tables)
     return fromGbk(tables.jisToGbk(cutWhole(bytes, bytes.size())));
 }
 
-QString showBiography(std::span<const std::uint8_t> field, const CodeTables& tables)
+ShownBiography shownBiography(std::span<const std::uint8_t> field, const CodeTables& tables)
 {
     QByteArray shown;
     walkHalves(
@@ -116,9 +220,25 @@ QString showBiography(std::span<const std::uint8_t> field, const CodeTables& tab
                 shown.append(static_cast<char>(b));
             }
         });
-    QString text = fromGbk(shown);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
+    const QString stored = fromGbk(shown);
+    ShownBiography out;
+    out.text.reserve(stored.size());
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        if (!isBreak(stored[i])) {
+            out.text += stored[i];
+            continue;
+        }
+        const bool crlf = stored[i] == u'\r' && i + 1 < stored.size() && stored[i + 1] == u'\n';
+        out.breaks << stored.sliced(i, crlf ? 2 : 1);
+        out.text += u'\n';
+        i += crlf ? 1 : 0;
+    }
+    return out;
+}
+
+QString showBiography(std::span<const std::uint8_t> field, const CodeTables& tables)
+{
+    return shownBiography(field, tables).text;
 }
 
 QByteArray cutWhole(const QByteArray& gbk, qsizetype limit)
@@ -148,11 +268,13 @@ QByteArray storeName(const QString& text, QStringView label, qsizetype size,
 }
 
 QByteArray storeBiography(const QString& text, QStringView label, qsizetype size,
-                          const CodeTables& tables)
+                          const CodeTables& tables, const ShownBiography& shown)
 {
-    QString crlf = text;
-    crlf.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    QByteArray typed = cutWhole(storableGbk(crlf, label, tables), size);
+    // CR LF and a lone CR count as one break each, as in the memo.
+    QString breaks = text;
+    breaks.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QByteArray typed =
+        cutWhole(storableGbk(withStoredBreaks(breaks, shown, size), label, tables, u"\r\n"), size);
     typed.resize(size, '\0');
 
     QByteArray stored;

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include "officerfile/StoreError.h"
@@ -29,24 +30,39 @@ QByteArray listNameBytes(std::span<const std::uint8_t> field);
 // still taken), converted and taken up to the first zero the conversion gives.
 QString showName(std::span<const std::uint8_t> field, const CodeTables& tables);
 
-// The biography: each run of double-byte characters converted as a whole, other non-zero bytes
-// shown as they are, zero bytes dropped; CR LF becomes a line break. The field is walked in two
-// halves of 250 positions; a character may span the boundary.
+// The biography: each run of double-byte characters converted as a whole and taken up to the
+// first zero the conversion gives, other non-zero bytes shown as they are, zero bytes dropped.
+// The field is walked in two halves of 250 positions; a character may span the boundary. CR LF,
+// a lone CR and a lone LF each become one line break ("\n"), as the memo shows them.
 QString showBiography(std::span<const std::uint8_t> field, const CodeTables& tables);
+
+// A biography as shown, with what each of its line breaks was in the field, in order: "\r\n",
+// "\r" or "\n". The commit keeps the breaks the user did not touch as they were.
+struct ShownBiography
+{
+    QString text;
+    QStringList breaks;
+};
+ShownBiography shownBiography(std::span<const std::uint8_t> field, const CodeTables& tables);
 
 // The first bytes of a GBK text up to `limit`, never ending on half a character.
 QByteArray cutWhole(const QByteArray& gbk, qsizetype limit);
 
 // The field bytes (`size` of them) for a typed name: its GBK bytes cut to the field, converted
 // into the game's code, zero-padded. Throws StoreError naming `label` for characters that cannot
-// be stored, and when incomplete code tables would store them as spaces.
+// be stored (control characters among them), and when incomplete code tables would store them as
+// spaces.
 QByteArray storeName(const QString& text, QStringView label, qsizetype size,
                      const CodeTables& tables);
 
-// The field bytes for a typed biography: line breaks become CR LF, the text is cut or padded to
-// `size` bytes and each run of double-byte characters converted, in two halves. Throws as
-// storeName.
+// The field bytes for a typed biography: each line break takes its stored form (below), the text
+// is cut or padded to `size` bytes and each run of double-byte characters converted, in two
+// halves. Throws as storeName; line breaks are the one control character it takes.
+//
+// Line breaks: the characters the user left in place are a longest common subsequence of
+// `shown.text` and `text`. A break among them keeps the stored form of the shown break it is;
+// every other break was typed and becomes CR LF, which is all of them when nothing was shown.
 QByteArray storeBiography(const QString& text, QStringView label, qsizetype size,
-                          const CodeTables& tables);
+                          const CodeTables& tables, const ShownBiography& shown = {});
 
 } // namespace veltrane

@@ -221,7 +221,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!refused && after == untouched, "text left as shown is kept as it was");
         return 0;
     }
-    const bool storable = typed.storable && inBox == typed.text;
+    const bool isName = box.edit != nullptr;
+    // Control characters cannot be stored, but for the line breaks of a biography.
+    bool control = false;
+    for (QChar c : inBox) {
+        control = control || (c.category() == QChar::Other_Control && (isName || c != u'\n'));
+    }
+    const bool storable = typed.storable && !control && inBox == typed.text;
     if (typed.known && inBox == typed.text) {
         FUZZ_CHECK(refused == !storable, "typed text is refused exactly when it cannot be stored");
     }
@@ -231,18 +237,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The commit shows the record again: the box holds what was stored, the typed text cut at a
     // whole character within the field.
     QString text = inBox;
-    const bool isName = box.edit != nullptr;
     if (!isName) {
         text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     }
     QString cut = fromGbk(cutToWhole(toGbk(text).bytes, box.field.size));
     if (!isName) {
-        cut.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        // A cut between CR and LF leaves the CR, which the memo shows as a line break.
+        cut.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     }
     const QString shownAfter = isName ? (form.*box.edit)->text() : form.Memo1->toPlainText();
     if (typed.known && storable) {
-        FUZZ_CHECK(shownAfter == cut || (!isName && shownAfter + QChar('\r') == cut) ||
-                       (!isName && cut.endsWith(QChar('\r')) && shownAfter == cut),
+        // Breaks kept from the biography shown before may take one byte instead of CR LF's two,
+        // so its cut may fall later than that of all-CR-LF text, never earlier.
+        FUZZ_CHECK(isName ? shownAfter == cut
+                          : inBox.startsWith(shownAfter) && shownAfter.size() >= cut.size(),
                    "what was stored shows as the typed text, cut whole");
     }
     return 0;

@@ -4,9 +4,11 @@
 // line breaks, characters the game's code holds, characters it does not, raw UTF-16 units).
 // Checks: showing follows the walk (each run of pairs converted as a whole, other nonzero bytes
 // as they are, zero bytes dropped, a lead byte without partner dropped, the two halves of the
-// biography) and the tables; storing gives exactly the field's size, refuses with StoreError only
-// text that holds a character the game's code cannot take, and what it stores shows again as the
-// typed text, cut at a whole character.
+// biography, CR LF, CR and LF each one line break) and the tables; storing gives exactly the
+// field's size, refuses with StoreError only text that holds a character the game's code cannot
+// take or a control character (a biography may hold line breaks), and what it stores shows again
+// as the typed text, cut at a whole character; typed into the shown biography, the text keeps
+// every stored line break in its form and order and stores each typed one as CR LF.
 #include <cstdint>
 #include <vector>
 
@@ -78,7 +80,26 @@ QString modelShowBiography(std::span<const std::uint8_t> field)
         }
     }
     flush();
-    return fromGbk(shown).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return fromGbk(shown)
+        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(u'\r', u'\n');
+}
+
+// CR LF, a lone CR and a lone LF are one line break each, as the memo shows them.
+QString oneFormOfBreak(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+}
+
+// Control characters other than a biography's line breaks cannot be stored.
+bool holdsControl(const QString& text, bool isName)
+{
+    for (QChar c : text) {
+        if (c.category() == QChar::Other_Control && (isName || (c != u'\n' && c != u'\r'))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 QString modelShowName(std::span<const std::uint8_t> field)
@@ -112,18 +133,20 @@ void checkStore(const Typed& typed, bool isName)
     } catch (const StoreError&) {
         refused = true;
     }
+    const bool storable = typed.storable && !holdsControl(typed.text, isName);
     if (typed.known) {
-        FUZZ_CHECK(refused == !typed.storable,
+        FUZZ_CHECK(refused == !storable,
                    "a text is refused exactly when it holds a character the game cannot store");
     }
-    if (refused || !typed.storable) {
+    if (refused || !storable) {
         return;
     }
     FUZZ_CHECK(stored.size() == size, "storing fills exactly the field");
 
     QString text = typed.text;
     if (!isName) {
-        text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+        // With no biography shown before, every break was typed.
+        text = oneFormOfBreak(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     }
     const QByteArray cut = cutToWhole(toGbk(text).bytes, size);
     QByteArray expected = converted(world->model.reverse, cut);
@@ -146,6 +169,48 @@ void checkStore(const Typed& typed, bool isName)
     }
     FUZZ_CHECK(typedCut.isEmpty() || typed.text.startsWith(typedCut) || !typed.known,
                "the stored text is a prefix of what was typed, no character silently changed");
+}
+
+// The typed text inserted into the biography shown from `field` at `where`.
+void checkEditedBiography(std::span<const std::uint8_t> field, const Typed& typed,
+                          std::size_t where)
+{
+    const ShownBiography shown = shownBiography(field, world->tables);
+    FUZZ_CHECK(qsizetype(shown.breaks.size()) == shown.text.count(u'\n'),
+               "every break shown has its stored form");
+    QString edited = shown.text;
+    edited.insert(qsizetype(where % std::size_t(shown.text.size() + 1)), typed.text);
+    edited = oneFormOfBreak(edited);
+    QByteArray stored;
+    try {
+        stored = storeBiography(edited, u"列传", 500, world->tables, shown);
+    } catch (const StoreError&) {
+        return; // what can be stored at all is checked above
+    }
+    FUZZ_CHECK(stored.size() == 500, "storing fills exactly the field");
+    const auto again =
+        shownBiography(std::span<const std::uint8_t>(
+                           reinterpret_cast<const std::uint8_t*>(stored.constData()), 500),
+                       world->tables);
+    FUZZ_CHECK(edited.startsWith(again.text) || !typed.known,
+               "the edited biography shows again as edited, or cut");
+    // Each break takes one byte or two; when all of them as CR LF fit, nothing was cut.
+    const qsizetype most = toGbk(edited).bytes.size() + edited.count(u'\n');
+    if (most > 500 || again.text != edited) {
+        FUZZ_CHECK(most > 500 || !typed.known, "an edit that fits is stored whole");
+        return;
+    }
+    // The shown breaks in order, with the typed ones (all CR LF) somewhere between them.
+    qsizetype matched = 0;
+    for (const QString& b : again.breaks) {
+        if (matched < shown.breaks.size() && b == shown.breaks[matched]) {
+            ++matched;
+        } else {
+            FUZZ_CHECK(b == QStringLiteral("\r\n"), "a typed line break is stored as CR LF");
+        }
+    }
+    FUZZ_CHECK(matched == shown.breaks.size(),
+               "every stored line break outside the edit keeps its form and order");
 }
 
 } // namespace
@@ -179,5 +244,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Typed typed = typedText(in, world->storable);
     checkStore(typed, true);
     checkStore(typed, false);
+    checkEditedBiography(bio, typed, std::size_t(name[1]) << 8 | name[2]);
     return 0;
 }
