@@ -191,8 +191,8 @@ constexpr auto boundControls()
     std::array<Widget * FC::*, count> controls{};
     std::size_t i = 0;
     for (const FormBinding& b : kFormBindings) {
-        if (const auto* c = std::get_if<Widget * FC::*>(&b.control)) {
-            controls[i++] = *c;
+        if (std::holds_alternative<Widget * FC::*>(b.control)) {
+            controls[i++] = std::get<Widget * FC::*>(b.control);
         }
     }
     return controls;
