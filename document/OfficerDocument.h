@@ -30,6 +30,9 @@ public:
     // records then still count as unsaved.
     void save();
 
+    // The records as last loaded or saved: what "unsaved" and the change view compare with.
+    const OfficerFile& savedImage() const { return saved_; }
+
     // Commits since the last load or save, as a byte comparison with the copy taken then.
     bool hasUnsavedChanges() const { return open_ && image_ != saved_; }
 
