@@ -9,7 +9,10 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStandardPaths>
+#include <QStatusBar>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 #include "about/Unit2.h"
 #include "app/Guard.h"
@@ -58,11 +61,16 @@ TForm1::TForm1(Dialogs& dialogs, const Places& places, QWidget* parent)
     setCentralWidget(client);
     buildMainForm(client, *this);
     fillChoiceBoxes(*this, *roster_);
+    undoStack_ = new QUndoStack(this);
+    statusLine_ = std::make_unique<StatusLine>(statusBar());
     buildMenu();
     connectControls();
+    watchFormEdits();
 
-    // The client area is fixed; the menu bar sits above it, as on the game's home platform.
-    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    // The client area is fixed; the menu bar sits above it, as on the game's home platform, and
+    // the status bar below it.
+    setFixedSize(kClientWidth,
+                 kClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     move(kDesignedLeft, kDesignedTop);
 
     qApp->installEventFilter(this);
@@ -136,7 +144,7 @@ void TForm1::FormShow()
 void TForm1::O1Click()
 {
     handle([&] {
-        if (!settleUnsavedChanges()) {
+        if (!settleUnconfirmedEdits() || !settleUnsavedChanges()) {
             return;
         }
         const std::optional<QString> path = dialogs_.openFile(this, openDialogFolder_, kOpenFilter);
@@ -158,12 +166,13 @@ void TForm1::openPicked(const QString& path)
     Button3->setEnabled(true);
     R1->setEnabled(true);
     S1->setEnabled(true);
+    V1->setEnabled(true);
 }
 
 void TForm1::R1Click()
 {
     handle([&] {
-        if (settleUnsavedChanges()) {
+        if (settleUnconfirmedEdits() && settleUnsavedChanges()) {
             reload();
         }
     });
@@ -171,7 +180,12 @@ void TForm1::R1Click()
 
 void TForm1::S1Click()
 {
-    handle([&] { document_.save(); });
+    handle([&] {
+        if (settleUnconfirmedEdits()) {
+            document_.save();
+            showChangeState();
+        }
+    });
 }
 
 void TForm1::load(const QString& path)
@@ -189,6 +203,10 @@ void TForm1::reload()
 
 void TForm1::showLoadedFile()
 {
+    // A new start: nothing to undo into another file, and no edits of its officers yet.
+    undoStack_->clear();
+    shownSlot_.reset();
+    statusLine_->setPath(document_.path());
     const auto names = fillOfficerList(ListView1, document_.image(), codeTables_);
     roster_->renameCustomOfficers(names);
     {
@@ -197,6 +215,7 @@ void TForm1::showLoadedFile()
         ListView1->setCurrentItem(ListView1->topLevelItem(0));
     }
     ListView1Click();
+    showChangeState();
 }
 
 bool TForm1::settleUnsavedChanges()
@@ -207,6 +226,7 @@ bool TForm1::settleUnsavedChanges()
     switch (dialogs_.askSave(this, kUnsavedQuestion)) {
     case SaveAnswer::Save:
         document_.save(); // a failed save throws, which cancels the command
+        showChangeState();
         return true;
     case SaveAnswer::Discard:
         return true;
@@ -224,7 +244,7 @@ void TForm1::x1Click()
 void TForm1::closeEvent(QCloseEvent* event)
 {
     bool mayClose = false;
-    handle([&] { mayClose = settleUnsavedChanges(); });
+    handle([&] { mayClose = settleUnconfirmedEdits() && settleUnsavedChanges(); });
     if (mayClose) {
         event->accept();
     } else {

@@ -2,12 +2,18 @@
 // event to the code that does the work. Its controls are the FormControls it derives from.
 #pragma once
 
+#include <array>
+#include <memory>
+#include <optional>
+
 #include <QMainWindow>
 #include <QPixmap>
 
 #include "app/Dialogs.h"
 #include "app/GameFolder.h"
 #include "app/Guard.h"
+#include "app/StatusLine.h"
+#include "document/History.h"
 #include "document/OfficerDocument.h"
 #include "editor/FormControls.h"
 #include "portraits/PortraitArchive.h"
@@ -15,6 +21,8 @@
 
 class QAction;
 class QMenu;
+class QTimer;
+class QUndoStack;
 
 namespace veltrane {
 
@@ -62,6 +70,27 @@ public:
     QAction* N1 = nullptr;
     QAction* x1 = nullptr;
     QAction* N11I1 = nullptr;
+    QAction* V1 = nullptr; // 文件 → 查看改动…
+    QMenu* E1 = nullptr;   // 编辑
+    QAction* N2 = nullptr; // its separator
+    QAction* U1 = nullptr; // 撤销
+    QAction* Y1 = nullptr; // 重做
+    QAction* H1 = nullptr; // 历史记录…
+
+    // THE entry point for every change of the records in memory: a commit, the revert of an
+    // officer, a restore from a backup, an import, a paste. Builds one undo step named
+    // `stepName` ("确认 850 秦岚") from the slots where `newImage` differs from the records now,
+    // puts it on the undo stack and applies it: the records, the roster entries and list rows
+    // of those officers, the marks of changed rows, the status bar, and the form when it shows
+    // one of them. False, with nothing pushed, when `newImage` equals the records.
+    bool applyRecords(const QString& stepName, const OfficerFile& newImage);
+
+    QUndoStack& undoStack() const { return *undoStack_; }
+    StatusLine& statusLine() { return *statusLine_; }
+    // Whether the form holds edits "确认" has not stored: what a commit would store now differs
+    // from what it would have stored when the officer was shown (true when a commit would be
+    // refused). Compared afresh each time, not kept as a flag.
+    bool formHasUnconfirmedEdits();
 
     // Program-wide state, read by tests.
     const OfficerDocument& document() const { return document_; }
@@ -90,6 +119,10 @@ public:
     void Button1Click();
     void Button2Click();
     void Button3Click();
+    void V1Click();
+    void U1Click();
+    void Y1Click();
+    void H1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -114,6 +147,30 @@ private:
     // Unsaved commits: true when the user saved or discarded them, false to stop the command.
     bool settleUnsavedChanges();
 
+    // History and the view of changes (Unit1History.cpp).
+    friend class RecordsCommand;
+    // Writes a step's bytes after (forward) or before it and shows what changed.
+    void stepRecords(const RecordsStep& step, bool forward);
+    // The rows' marks and the status bar's count, from a comparison with the saved records.
+    void showChangeState();
+    // The form's unconfirmed typing before save, exit, open and reload: true to go on.
+    bool settleUnconfirmedEdits();
+    // "确认" of the selected officer as one undo step. Throws StoreError with nothing changed.
+    void commitForm();
+    // Puts officer `number` back as last loaded or saved, as one undo step.
+    void revertOfficer(int number);
+    // What a commit of the form into the record of `slot` would store; nullopt when refused.
+    std::optional<std::array<std::uint8_t, kRecordSize>> wouldStore(int slot);
+    // After the selected officer was shown: what an untouched form's commit stores, the baseline
+    // of formHasUnconfirmedEdits().
+    void rememberShownOfficer();
+    // Shows the selected officer; when that drops unconfirmed edits of the officer shown before,
+    // the status bar says so.
+    void showSelectedOfficer(bool noteDroppedEdits);
+    void scheduleFormCheck();
+    void watchFormEdits();
+    QString numberedName(int slot) const;
+
     Dialogs& dialogs_;
     Places places_;
     GameFolder gameFolder_;
@@ -130,6 +187,12 @@ private:
     int sortColumn_ = 0;
     bool sortAscending_ = false;
     QString openDialogFolder_;
+
+    QUndoStack* undoStack_ = nullptr;
+    std::unique_ptr<StatusLine> statusLine_;
+    QTimer* formCheck_ = nullptr;
+    std::optional<int> shownSlot_;
+    std::optional<std::array<std::uint8_t, kRecordSize>> shownCommit_;
 
     // Editor form state (Unit1Editor.cpp): the bindings of the form to the selected record,
     // made on first use. Shared only so this header needs no complete type.

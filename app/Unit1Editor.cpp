@@ -22,12 +22,13 @@ void TForm1::showPortraitOf(int portraitNumber)
 {
     // Set first: showPortrait draws the number currentPortrait holds.
     currentPortrait_ = portraitNumber;
+    scheduleFormCheck(); // a portrait picked is an edit too
     showPortrait(Image1, archivePath(), portraitIndex_, currentPortrait_, placeholder());
 }
 
 void TForm1::ListView1Click()
 {
-    handle([&] { editor().showSelected(document_.image(), [this](int n) { showPortraitOf(n); }); });
+    handle([&] { showSelectedOfficer(true); });
 }
 
 void TForm1::ListView1Change()
@@ -42,15 +43,13 @@ void TForm1::ListView1ColumnClick(int column)
 
 void TForm1::Button1Click()
 {
-    handle([&] {
-        editor().commitSelected(document_.image(), currentPortrait_,
-                                [this](int n) { showPortraitOf(n); });
-    });
+    handle([&] { commitForm(); });
 }
 
 void TForm1::Button2Click()
 {
-    ListView1Click();
+    // Cancelling drops the typing on purpose; the status bar need not say so.
+    handle([&] { showSelectedOfficer(false); });
 }
 
 } // namespace veltrane

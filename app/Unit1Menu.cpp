@@ -1,7 +1,11 @@
 // The main window's menu as a table: one row per command, with its caption, shortcut, state at
 // start and handler. The menu is built from the rows, and the shortcut handling reads them too.
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QUndoStack>
 
 #include "app/Unit1.h"
 
@@ -19,6 +23,7 @@ struct Menu
 // Left to right on the menu bar; the commands placed on the bar itself follow them.
 const Menu kMenus[] = {
     {&TForm1::F1, "F1", "文件(&F)"},
+    {&TForm1::E1, "E1", "编辑(&E)"},
     {&TForm1::D1, "D1", "设置路径(&D)"},
 };
 
@@ -28,7 +33,7 @@ struct Command
     const char* name;
     QMenu* TForm1::*menu; // nullptr: on the menu bar itself
     const char* caption;  // nullptr: a separator
-    const char* shortcut; // "" for none
+    const char* shortcut; // "" for none; alternatives separated by ";"
     bool enabledAtStart;
     void (TForm1::*handler)();
 };
@@ -37,8 +42,13 @@ const Command kCommands[] = {
     {&TForm1::O1, "O1", &TForm1::F1, "打开新武将档(&O)", "Ctrl+O", true, &TForm1::O1Click},
     {&TForm1::R1, "R1", &TForm1::F1, "重新载入(&R)", "Ctrl+R", false, &TForm1::R1Click},
     {&TForm1::S1, "S1", &TForm1::F1, "保存新武将档(&S)", "Ctrl+S", false, &TForm1::S1Click},
+    {&TForm1::V1, "V1", &TForm1::F1, "查看改动…", "", false, &TForm1::V1Click},
     {&TForm1::N1, "N1", &TForm1::F1, nullptr, "", true, nullptr},
     {&TForm1::x1, "x1", &TForm1::F1, "退出(&X)", "", true, &TForm1::x1Click},
+    {&TForm1::U1, "U1", &TForm1::E1, "撤销(&U)", "Ctrl+Z", false, &TForm1::U1Click},
+    {&TForm1::Y1, "Y1", &TForm1::E1, "重做(&R)", "Ctrl+Y;Ctrl+Shift+Z", false, &TForm1::Y1Click},
+    {&TForm1::N2, "N2", &TForm1::E1, nullptr, "", true, nullptr},
+    {&TForm1::H1, "H1", &TForm1::E1, "历史记录…", "", true, &TForm1::H1Click},
     {&TForm1::N11I1, "N11I1", &TForm1::D1, "选择三国志11的安装路径(&I)", "", true,
      &TForm1::N11I1Click},
     {&TForm1::A1, "A1", nullptr, "关于(&A)", "Ctrl+A", true, &TForm1::A1Click},
@@ -65,12 +75,56 @@ void TForm1::buildMenu()
         }
         this->*c.action = action;
         action->setObjectName(QString::fromLatin1(c.name));
-        action->setShortcut(QKeySequence(QString::fromLatin1(c.shortcut)));
+        QList<QKeySequence> shortcuts;
+        for (const QString& key : QString::fromLatin1(c.shortcut).split(QLatin1Char(';'))) {
+            if (!key.isEmpty()) {
+                shortcuts.append(QKeySequence(key));
+            }
+        }
+        action->setShortcuts(shortcuts);
         action->setEnabled(c.enabledAtStart);
         // The shortcuts work wherever the focus is in the window, menu bar included.
         addAction(action);
     }
+
+    // The items say which step they would undo or redo.
+    const auto caption = [](const char* item, const QString& step) {
+        const QString text = QString::fromUtf8(item);
+        return step.isEmpty() ? text : text + QLatin1Char(' ') + step;
+    };
+    connect(undoStack_, &QUndoStack::canUndoChanged, U1, &QAction::setEnabled);
+    connect(undoStack_, &QUndoStack::canRedoChanged, Y1, &QAction::setEnabled);
+    connect(undoStack_, &QUndoStack::undoTextChanged, this,
+            [this, caption](const QString& step) { U1->setText(caption("撤销(&U)", step)); });
+    connect(undoStack_, &QUndoStack::redoTextChanged, this,
+            [this, caption](const QString& step) { Y1->setText(caption("重做(&R)", step)); });
 }
+
+namespace {
+
+// Whether the focused box would take the key back itself: its own typing comes first.
+bool boxUndoesItself(QObject* focused, const QKeySequence& pressed, const QAction* undo,
+                     const QAction* redo)
+{
+    const bool isUndo = undo->shortcuts().contains(pressed);
+    const bool isRedo = redo->shortcuts().contains(pressed);
+    if (!isUndo && !isRedo) {
+        return false;
+    }
+    QLineEdit* line = qobject_cast<QLineEdit*>(focused);
+    if (auto* combo = qobject_cast<QComboBox*>(focused)) {
+        line = combo->lineEdit();
+    }
+    if (line) {
+        return isUndo ? line->isUndoAvailable() : line->isRedoAvailable();
+    }
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(focused)) {
+        return isUndo ? memo->document()->isUndoAvailable() : memo->document()->isRedoAvailable();
+    }
+    return false;
+}
+
+} // namespace
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
@@ -81,9 +135,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         if (widget && widget->window() == this) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const QKeySequence pressed(key->keyCombination());
+            if (boxUndoesItself(watched, pressed, U1, Y1)) {
+                return QMainWindow::eventFilter(watched, event);
+            }
             for (const Command& c : kCommands) {
                 const QAction* action = this->*c.action;
-                if (*c.shortcut && action->isEnabled() && action->shortcut() == pressed) {
+                if (*c.shortcut && action->isEnabled() && action->shortcuts().contains(pressed)) {
                     event->ignore();
                     return true;
                 }

@@ -12,6 +12,7 @@ void TForm1::Button3Click()
             return;
         }
         Form3->open(this, currentPortrait_, [this](QDialog& d) { return dialogs_.exec(d); });
+        scheduleFormCheck(); // a pick is an edit the form does not hold yet
         // Picked or not, the portrait box shows currentPortrait anew.
         showPortrait(Image1, archivePath(), portraitIndex_, currentPortrait_, placeholder());
     });

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -61,9 +62,16 @@ TEST(MainWindow, FrameAndMenuAsDesigned)
         bool enabled;
     };
     const Item items[] = {
-        {w.O1, "打开新武将档(&O)", "Ctrl+O", true},        {w.R1, "重新载入(&R)", "Ctrl+R", false},
-        {w.S1, "保存新武将档(&S)", "Ctrl+S", false},       {w.x1, "退出(&X)", "", true},
-        {w.N11I1, "选择三国志11的安装路径(&I)", "", true}, {w.A1, "关于(&A)", "Ctrl+A", true},
+        {w.O1, "打开新武将档(&O)", "Ctrl+O", true},
+        {w.R1, "重新载入(&R)", "Ctrl+R", false},
+        {w.S1, "保存新武将档(&S)", "Ctrl+S", false},
+        {w.x1, "退出(&X)", "", true},
+        {w.N11I1, "选择三国志11的安装路径(&I)", "", true},
+        {w.A1, "关于(&A)", "Ctrl+A", true},
+        {w.V1, "查看改动…", "", false},
+        {w.U1, "撤销(&U)", "Ctrl+Z", false},
+        {w.Y1, "重做(&R)", "Ctrl+Y", false},
+        {w.H1, "历史记录…", "", true},
     };
     for (const Item& item : items) {
         EXPECT_EQ(item.action->text(), QString::fromUtf8(item.caption));
@@ -74,7 +82,17 @@ TEST(MainWindow, FrameAndMenuAsDesigned)
     EXPECT_TRUE(w.N1->isSeparator());
     EXPECT_EQ(w.F1->title(), QStringLiteral("文件(&F)"));
     EXPECT_EQ(w.D1->title(), QStringLiteral("设置路径(&D)"));
-    EXPECT_EQ(w.F1->actions(), (QList<QAction*>{w.O1, w.R1, w.S1, w.N1, w.x1}));
+    EXPECT_EQ(w.F1->actions(), (QList<QAction*>{w.O1, w.R1, w.S1, w.V1, w.N1, w.x1}));
+    EXPECT_EQ(w.E1->title(), QStringLiteral("编辑(&E)"));
+    EXPECT_EQ(w.E1->actions(), (QList<QAction*>{w.U1, w.Y1, w.N2, w.H1}));
+    EXPECT_EQ(w.Y1->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")),
+                                   QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
+    EXPECT_EQ(w.menuBar()->actions(),
+              (QList<QAction*>{w.F1->menuAction(), w.E1->menuAction(), w.D1->menuAction(), w.A1}));
+    // The status bar adds its height below the client area.
+    EXPECT_EQ(w.height(), 602 + w.menuBar()->height() + w.statusBar()->height());
+    EXPECT_EQ(w.statusBar()->geometry().top(), w.centralWidget()->geometry().bottom() + 1);
     EXPECT_EQ(w.D1->actions(), (QList<QAction*>{w.N11I1}));
     EXPECT_FALSE(w.Button3->isEnabled());
 }

@@ -103,9 +103,11 @@ TEST(UnsavedChanges, WithoutCommitsNothingAsks)
             MainWindowFixture f;
             Session s(f);
             if (typedOnly) {
-                s.edit(false); // typed into the form but never committed
+                s.edit(false);                     // typed into the form but never committed
+                f.dialogs.askAnswers.push_back(1); // "放弃" the unconfirmed typing
             }
             c.run(f);
+            EXPECT_EQ(f.dialogs.count(Shown::Ask), typedOnly ? 1 : 0) << c.name;
             EXPECT_EQ(f.dialogs.count(Shown::AskSave), 0) << c.name;
             EXPECT_TRUE(c.wentOn(f)) << c.name;
             EXPECT_FALSE(s.fileChanged()) << c.name;
