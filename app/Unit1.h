@@ -200,6 +200,8 @@ private:
     OfficerEditor& editor();
     // Sets currentPortrait and draws it, as showing an officer does.
     void showPortraitOf(int portraitNumber);
+    // Draws currentPortrait; the placeholder when it cannot be read, which then throws IoError.
+    void drawCurrentPortrait();
 };
 
 } // namespace veltrane

@@ -1,6 +1,7 @@
 // The main window's handlers of the officer list and the editor form: showing the selected
 // officer, ordering the list, committing the form into its record and cancelling edits. The work
 // is the editor's; this routes to it.
+#include <QLabel>
 #include <QTreeWidget>
 
 #include "app/Unit1.h"
@@ -20,10 +21,22 @@ OfficerEditor& TForm1::editor()
 
 void TForm1::showPortraitOf(int portraitNumber)
 {
-    // Set first: showPortrait draws the number currentPortrait holds.
+    // Set first: showPortrait draws the number currentPortrait holds, and a commit stores it
+    // even when the picture cannot be read.
     currentPortrait_ = portraitNumber;
     scheduleFormCheck(); // a portrait picked is an edit too
-    showPortrait(Image1, archivePath(), portraitIndex_, currentPortrait_, placeholder());
+    drawCurrentPortrait();
+}
+
+void TForm1::drawCurrentPortrait()
+{
+    try {
+        showPortrait(Image1, archivePath(), portraitIndex_, currentPortrait_, placeholder());
+    } catch (...) {
+        // Never the picture of the portrait before.
+        Image1->setPixmap(placeholder());
+        throw;
+    }
 }
 
 void TForm1::ListView1Click()

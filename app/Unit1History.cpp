@@ -134,7 +134,12 @@ void TForm1::commitForm()
         return;
     }
     OfficerFile next = document_.image();
-    editor().commit(next.record(*slot), currentPortrait_); // a refusal throws, nothing changed
+    try {
+        editor().commit(next.record(*slot), currentPortrait_); // a refusal changes nothing
+    } catch (const RefusedControl& refusal) {
+        editor().pointAt(refusal);
+        throw;
+    }
     const QString name = officerNames(next.record(*slot), *slot, codeTables_).display;
     const QString step = QStringLiteral("确认 %1 %2").arg(officerOfSlot(*slot)).arg(name);
     if (!applyRecords(step, next)) {

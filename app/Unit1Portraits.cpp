@@ -1,6 +1,5 @@
 // The main window's handler that reaches the portrait chooser.
 #include "app/Unit1.h"
-#include "portraits/PortraitImage.h"
 #include "portraits/Unit3.h"
 
 namespace veltrane {
@@ -14,7 +13,7 @@ void TForm1::Button3Click()
         Form3->open(this, currentPortrait_, [this](QDialog& d) { return dialogs_.exec(d); });
         scheduleFormCheck(); // a pick is an edit the form does not hold yet
         // Picked or not, the portrait box shows currentPortrait anew.
-        showPortrait(Image1, archivePath(), portraitIndex_, currentPortrait_, placeholder());
+        drawCurrentPortrait();
     });
 }
 

@@ -12,8 +12,6 @@
 
 namespace veltrane {
 
-namespace {
-
 int firstItemStartingWith(const QComboBox& box, const QString& text)
 {
     for (int row = 0, count = box.count(); row < count; ++row) {
@@ -23,6 +21,8 @@ int firstItemStartingWith(const QComboBox& box, const QString& text)
     }
     return -1;
 }
+
+namespace {
 
 // Edits after which completing again would undo what the user just did.
 bool removesText(const QKeyEvent* event)

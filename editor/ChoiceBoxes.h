@@ -73,6 +73,9 @@ private:
     QStringList names_;
 };
 
+// The first item of `box` whose text begins with `text`, or -1: what typing `text` selects.
+int firstItemStartingWith(const QComboBox& box, const QString& text);
+
 // Makes `box` an editable drop-down of 8 visible rows that completes typed text to the first
 // item beginning with it and selects that item; text that begins no item leaves the box with no
 // selection but keeps the text. Items are never sorted and typed text is never added.

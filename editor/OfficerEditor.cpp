@@ -9,6 +9,8 @@
 #include <QStringView>
 #include <QTreeWidget>
 
+#include "common/IoError.h"
+#include "editor/ChoiceBoxes.h"
 #include "editor/FormBindings.h"
 #include "editor/OfficerList.h"
 #include "officerfile/OfficerNames.h"
@@ -37,6 +39,26 @@ Widget* controlOf(const FormControls& form, const FormBinding& b)
     return form.*std::get<Widget * FC::*>(b.control);
 }
 
+// The item a choice box's text chooses, as typing it would: the current item while its text
+// begins with the box's text, else the first item that does; -1 for an empty box. Text that
+// begins no item is a typo, which would otherwise store "nothing" while the box still shows it.
+int chosenItem(const QComboBox& box, const FieldMeaning& m)
+{
+    const QString text = box.currentText();
+    if (text.isEmpty()) {
+        return -1;
+    }
+    const int current = box.currentIndex();
+    if (current >= 0 && box.itemText(current).startsWith(text)) {
+        return current;
+    }
+    const int first = firstItemStartingWith(box, text);
+    if (first < 0) {
+        throw StoreError(noItemNamed(m, text));
+    }
+    return first;
+}
+
 } // namespace
 
 OfficerEditor::OfficerEditor(FormControls& form, const CodeTables& tables, OfficerRoster& roster)
@@ -60,7 +82,12 @@ bool OfficerEditor::commitSelected(OfficerFile& file, int currentPortrait,
         return false;
     }
     const OfficerRecord rec = file.record(*slot);
-    commit(rec, currentPortrait);
+    try {
+        commit(rec, currentPortrait);
+    } catch (const RefusedControl& refusal) {
+        pointAt(refusal);
+        throw;
+    }
     refreshOfficer(roster_, form_.ListView1->selectedItems().front(), rec, *slot, tables_);
     // Shown again, so what the record now holds (a name cut to four bytes) is what the user sees.
     show(rec, portraitStep);
@@ -69,11 +96,21 @@ bool OfficerEditor::commitSelected(OfficerFile& file, int currentPortrait,
 
 void OfficerEditor::show(ConstOfficerRecord rec, const PortraitStep& portraitStep)
 {
+    shownWhole_ = false;
+    std::optional<IoError> unreadable;
+    int portraitNumber = 0;
     for (const FormBinding& b : kFormBindings) {
         const FieldMeaning& m = *b.meaning;
         switch (m.kind) {
         case Meaning::Portrait:
-            portraitStep(readU16(rec, m.field));
+            portraitNumber = readU16(rec, m.field);
+            try {
+                portraitStep(portraitNumber);
+            } catch (const IoError& e) {
+                // A picture that cannot be read is no reason to leave the rest of the form
+                // showing the officer before.
+                unreadable = e;
+            }
             break;
         case Meaning::Number8:
         case Meaning::Number16:
@@ -109,67 +146,115 @@ void OfficerEditor::show(ConstOfficerRecord rec, const PortraitStep& portraitSte
             break;
         }
     }
+    shownWhole_ = true;
+
+    if (!unreadable) {
+        toldFailure_.reset();
+        return;
+    }
+    const PortraitFailure failure{rec.data(), portraitNumber, unreadable->message()};
+    if (failure != toldFailure_) {
+        toldFailure_ = failure;
+        throw *unreadable;
+    }
 }
 
 void OfficerEditor::commit(OfficerRecord rec, int currentPortrait) const
 {
+    if (!shownWhole_) {
+        throw RefusedControl(
+            StoreError(QStringLiteral("武将资料未能完整显示，不能确认。请在列表中重新选择武将。")),
+            RefusedControl::kWholeForm);
+    }
     // Every store goes to a copy first, so a refused box leaves the record as it was.
     std::array<std::uint8_t, kRecordSize> copy;
     std::copy(rec.begin(), rec.end(), copy.begin());
     const OfficerRecord work(copy);
     const ConstOfficerRecord before(rec);
 
-    for (const FormBinding& b : kFormBindings) {
-        const FieldMeaning& m = *b.meaning;
-        switch (m.kind) {
-        case Meaning::CommitMarker:
-            writeU8(work, m.field, kCommitted);
-            break;
-        case Meaning::Portrait:
-            writeU16(work, m.field, static_cast<std::uint16_t>(currentPortrait));
-            break;
-        case Meaning::Number8:
-        case Meaning::Number16:
-            storeValue(work, m, numberOfText(m, controlOf<QLineEdit>(form_, b)->text()));
-            break;
-        case Meaning::Choice:
-        case Meaning::Skill:
-        case Meaning::Aptitude:
-        case Meaning::Officer: {
-            const int item = controlOf<QComboBox>(form_, b)->currentIndex();
-            if (item >= 0) {
-                storeValue(work, m, valueOfItem(m, item));
-            } else if (itemOfValue(m, storedValue(before, m)) >= 0) {
-                storeValue(work, m, valueOfNoItem(m));
-            }
-            // else: empty because the stored value lies outside the list; it stays.
-            break;
-        }
-        case Meaning::Name: {
-            const QString text = controlOf<QLineEdit>(form_, b)->text();
-            if (!untouched(before, m.field, text)) {
-                writeBytes(work, m.field, storeName(text, m.label, m.field.size, tables_));
-            }
-            break;
-        }
-        case Meaning::Biography: {
-            const QString text = controlOf<QPlainTextEdit>(form_, b)->toPlainText();
-            if (!untouched(before, m.field, text)) {
-                // The breaks the user left alone keep the form they were stored in.
-                writeBytes(work, m.field,
-                           storeBiography(text, m.label, m.field.size, tables_,
-                                          shownBiography(bytesOf(before, m.field), tables_)));
-            }
-            break;
-        }
-        case Meaning::DebateBit:
-            writeU8(work, m.field,
-                    withDebateBit(readU8(work, m.field), m,
-                                  controlOf<QCheckBox>(form_, b)->isChecked()));
-            break;
+    for (std::size_t i = 0; i < std::size(kFormBindings); ++i) {
+        try {
+            store(work, before, kFormBindings[i], currentPortrait);
+        } catch (const StoreError& e) {
+            throw RefusedControl(e, i);
         }
     }
     std::copy(copy.begin(), copy.end(), rec.begin());
+}
+
+void OfficerEditor::store(OfficerRecord work, ConstOfficerRecord before, const FormBinding& b,
+                          int currentPortrait) const
+{
+    const FieldMeaning& m = *b.meaning;
+    switch (m.kind) {
+    case Meaning::CommitMarker:
+        writeU8(work, m.field, kCommitted);
+        break;
+    case Meaning::Portrait:
+        writeU16(work, m.field, static_cast<std::uint16_t>(currentPortrait));
+        break;
+    case Meaning::Number8:
+    case Meaning::Number16:
+        storeValue(work, m, numberOfText(m, controlOf<QLineEdit>(form_, b)->text()));
+        break;
+    case Meaning::Choice:
+    case Meaning::Skill:
+    case Meaning::Aptitude:
+    case Meaning::Officer: {
+        const int item = chosenItem(*controlOf<QComboBox>(form_, b), m);
+        if (item >= 0) {
+            storeValue(work, m, valueOfItem(m, item));
+        } else if (itemOfValue(m, storedValue(before, m)) >= 0) {
+            storeValue(work, m, valueOfNoItem(m));
+        }
+        // else: empty because the stored value lies outside the list; it stays.
+        break;
+    }
+    case Meaning::Name: {
+        const QString text = controlOf<QLineEdit>(form_, b)->text();
+        if (!untouched(before, m.field, text)) {
+            writeBytes(work, m.field, storeName(text, m.label, m.field.size, tables_));
+        }
+        break;
+    }
+    case Meaning::Biography: {
+        const QString text = controlOf<QPlainTextEdit>(form_, b)->toPlainText();
+        if (!untouched(before, m.field, text)) {
+            // The breaks the user left alone keep the form they were stored in.
+            writeBytes(work, m.field,
+                       storeBiography(text, m.label, m.field.size, tables_,
+                                      shownBiography(bytesOf(before, m.field), tables_)));
+        }
+        break;
+    }
+    case Meaning::DebateBit:
+        writeU8(
+            work, m.field,
+            withDebateBit(readU8(work, m.field), m, controlOf<QCheckBox>(form_, b)->isChecked()));
+        break;
+    }
+}
+
+void OfficerEditor::pointAt(const RefusedControl& refusal) const
+{
+    if (refusal.binding >= std::size(kFormBindings)) {
+        form_.ListView1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const FormBinding& b = kFormBindings[refusal.binding];
+    if (std::holds_alternative<QLineEdit * FC::*>(b.control)) {
+        QLineEdit* edit = controlOf<QLineEdit>(form_, b);
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+    } else if (std::holds_alternative<QComboBox * FC::*>(b.control)) {
+        QComboBox* box = controlOf<QComboBox>(form_, b);
+        box->setFocus(Qt::OtherFocusReason);
+        box->lineEdit()->selectAll();
+    } else if (std::holds_alternative<QPlainTextEdit * FC::*>(b.control)) {
+        QPlainTextEdit* memo = controlOf<QPlainTextEdit>(form_, b);
+        memo->setFocus(Qt::OtherFocusReason);
+        memo->selectAll();
+    }
 }
 
 bool OfficerEditor::untouched(ConstOfficerRecord rec, const Field& field, const QString& text) const

@@ -87,6 +87,11 @@ int numberOfText(const FieldMeaning& m, const QString& text)
     return *value;
 }
 
+QString noItemNamed(const FieldMeaning& m, const QString& text)
+{
+    return QStringLiteral("“%1”：没有名为“%2”的项目").arg(m.label, text);
+}
+
 std::uint8_t withDebateBit(std::uint8_t bits, const FieldMeaning& m, bool on)
 {
     bits &= static_cast<std::uint8_t>(kDebateSkillBits & ~m.mask);

@@ -189,6 +189,9 @@ int valueOfNoItem(const FieldMeaning& m);
 // the field's largest value. Throws StoreError naming the field's label otherwise.
 int numberOfText(const FieldMeaning& m, const QString& text);
 
+// What a commit refuses text in a choice box with when it begins none of the box's items.
+QString noItemNamed(const FieldMeaning& m, const QString& text);
+
 // `bits` with the debate bit of `m` set or cleared, and bits 0..2 cleared.
 std::uint8_t withDebateBit(std::uint8_t bits, const FieldMeaning& m, bool on);
 
