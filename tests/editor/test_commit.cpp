@@ -485,6 +485,25 @@ TEST_F(CommitFixture, TheRowsCaptionNamesTheOfficerAfterSorting)
     }
 }
 
+TEST_F(CommitFixture, AShowThatStoppedPartWayIsNotCommittedUntilAWholeOne)
+{
+    form.select(kFirstOfficerNumber);
+    form.ListView1->setCurrentItem(row());
+    // Not a portrait that cannot be read, which the show goes past, but any other failure.
+    const auto failing = [](int) { throw std::runtime_error("the picture box is gone"); };
+    EXPECT_THROW(form.editor.showSelected(form.file, failing), std::runtime_error);
+    const OfficerFile image = form.file;
+
+    EXPECT_EQ(commit(), QStringLiteral("武将资料未能完整显示，不能确认。请在列表中重新选择武将。"));
+    EXPECT_EQ(form.file, image) << "the form holds part of officer 850";
+    EXPECT_EQ(form.window.focusWidget(), form.ListView1) << "where a whole show begins";
+
+    form.show();
+    form.Edit10->setText(QStringLiteral("66"));
+    EXPECT_EQ(commit(), QString());
+    EXPECT_EQ(readU8(rec(), leadership), 66);
+}
+
 TEST_F(CommitFixture, NoSelectedRowCommitsNothing)
 {
     form.ListView1->clearSelection();

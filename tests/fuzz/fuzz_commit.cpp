@@ -4,12 +4,16 @@
 // normalisations (debate bits 0..2 cleared, skill 100 as 255, an officer reference of 1000 as
 // 0xFFFF); a commit of typed text either is refused with StoreError and changes no byte, or
 // changes that box's field alone, which then shows the text as typed, cut at a whole character;
-// a number box stores its number when it is an integer that fits the field, and only then.
+// a number box stores its number when it is an integer that fits the field, and only then; a
+// choice box refuses text exactly when it begins none of its items, stores "nothing" when
+// emptied over a listed value, and otherwise shows an item that begins with the text.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -100,6 +104,26 @@ std::optional<std::int64_t> modelNumber(const QString& s)
     return v;
 }
 
+// A beginning of one of the box's items, sometimes nothing, sometimes with letters no item has.
+QString choiceText(Input& in, const QComboBox& box)
+{
+    QString t = box.itemText(in.u16() % box.count()).left(in.byte() % 4);
+    if (in.byte() % 3 == 0) {
+        t += QStringLiteral("xyz").left(1 + in.byte() % 3);
+    }
+    return t;
+}
+
+bool beginsAnItem(const QComboBox& box, const QString& text)
+{
+    for (int i = 0; i < box.count(); ++i) {
+        if (box.itemText(i).startsWith(text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QString numberText(Input& in)
 {
     static const QString kChars = QStringLiteral("0123456789012345 +-$xXabcdefABCDEFg0x");
@@ -159,14 +183,56 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     struct Box
     {
         Field field;
-        QLineEdit* EditorForm::*edit;
+        QLineEdit* EditorForm::*edit; // nullptr with no choice: the memo
+        QComboBox* EditorForm::*choice = nullptr;
     };
     static const Box kBoxes[] = {
-        {familyName, &EditorForm::Edit15}, {givenName, &EditorForm::Edit16},
-        {styleName, &EditorForm::Edit17},  {biography, nullptr},
-        {leadership, &EditorForm::Edit10}, {birthYear, &EditorForm::Edit18},
+        {familyName, &EditorForm::Edit15},        {givenName, &EditorForm::Edit16},
+        {styleName, &EditorForm::Edit17},         {biography, nullptr},
+        {leadership, &EditorForm::Edit10},        {birthYear, &EditorForm::Edit18},
+        {skill, nullptr, &EditorForm::ComboBox2}, {father, nullptr, &EditorForm::ComboBox24},
     };
     const Box& box = kBoxes[in.byte() % std::size(kBoxes)];
+    const auto onlyInField = [&box](const Record& after, const Record& before) {
+        for (std::size_t i = 0; i < kRecordSize; ++i) {
+            if ((i < box.field.offset || i >= std::size_t(box.field.offset + box.field.size)) &&
+                after[i] != before[i]) {
+                return false;
+            }
+        }
+        return true;
+    };
+
+    if (box.choice) {
+        QComboBox* combo = form.*box.choice;
+        const QString typed = choiceText(in, *combo);
+        const bool wasListed = combo->currentIndex() >= 0;
+        // Set without an edit signal, so the box's index stays on what was shown.
+        combo->lineEdit()->setText(typed);
+        bool refused = false;
+        try {
+            form.commit();
+        } catch (const StoreError&) {
+            refused = true;
+        }
+        const Record after = current();
+        FUZZ_CHECK(refused == (!typed.isEmpty() && !beginsAnItem(*combo, typed)),
+                   "a choice is refused exactly when its text begins no item");
+        FUZZ_CHECK(onlyInField(after, untouched), "a commit changes only the typed box's field");
+        if (refused) {
+            FUZZ_CHECK(after == untouched, "a refused commit changes no byte of the record");
+        } else if (typed.isEmpty()) {
+            const bool nothing = std::all_of(after.begin() + box.field.offset,
+                                             after.begin() + box.field.offset + box.field.size,
+                                             [](std::uint8_t b) { return b == 0xFF; });
+            FUZZ_CHECK(wasListed ? nothing : after == untouched,
+                       "an emptied box stores nothing chosen, or keeps a value outside its list");
+        } else {
+            FUZZ_CHECK(combo->currentIndex() >= 0 && combo->currentText().startsWith(typed),
+                       "what was stored shows as an item that begins with the text");
+        }
+        return 0;
+    }
     const bool isNumber = box.field.kind != Kind::Text;
     Typed typed;
     if (isNumber) {
@@ -197,12 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (refused) {
         FUZZ_CHECK(after == untouched, "a refused commit changes no byte of the record");
     }
-    // Outside the box's field nothing moves.
-    for (std::size_t i = 0; i < kRecordSize; ++i) {
-        if (i < box.field.offset || i >= std::size_t(box.field.offset + box.field.size)) {
-            FUZZ_CHECK(after[i] == untouched[i], "a commit changes only the typed box's field");
-        }
-    }
+    FUZZ_CHECK(onlyInField(after, untouched), "a commit changes only the typed box's field");
 
     if (isNumber) {
         const std::optional<std::int64_t> v = modelNumber(inBox);

@@ -160,7 +160,8 @@ void gameTexts(const CodeTables& tables)
 void commits(const CodeTables& tables)
 {
     const QByteArray sample = sample::buildSampleOfficerFile(tables).bytes();
-    // record, slot, box (0..2 names, 3 biography, 4 leadership, 5 birth year), typed picks
+    // record, slot, box (0..2 names, 3 biography, 4 leadership, 5 birth year, 6 skill, 7 father),
+    // typed picks (for a choice: item, length, whether letters follow, how many)
     const QByteArray names = QByteArray("\x04\x00\x10\x05\x01\x23", 6);
     const QByteArray lines = QByteArray("\x00\x08\x0B\x04\x00\x10\x03\x10", 8);
     const QByteArray number = QByteArray("\x02\x05\x00", 3);
@@ -172,9 +173,14 @@ void commits(const CodeTables& tables)
         QByteArray typed;
         const char* name;
     } cases[] = {
-        {1, 0, names, "family-name"},   {3, 2, names, "style-name"},
-        {1, 3, lines, "biography"},     {7, 4, number, "leadership"},
-        {12, 5, hex, "birth-year-hex"}, {150, 1, names + QByteArray("\x06", 1), "refused-name"},
+        {1, 0, names, "family-name"},
+        {3, 2, names, "style-name"},
+        {1, 3, lines, "biography"},
+        {7, 4, number, "leadership"},
+        {12, 5, hex, "birth-year-hex"},
+        {150, 1, names + QByteArray("\x06", 1), "refused-name"},
+        {2, 6, QByteArray("\x00\x01\x02\x00\x02", 5), "skill-typo"},
+        {1, 7, QByteArray("\x03\x52\x01\x01", 4), "father-begun"},
     };
     for (const auto& c : cases) {
         const QByteArray rec = sample.mid(
