@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/IoError.h"
 #include "support/EditorForm.h"
 
 using namespace veltrane;
@@ -186,7 +187,7 @@ TEST_F(ShowFixture, NumbersAreUnsignedDecimals)
     EXPECT_EQ(form.Edit24->text(), QStringLiteral("149"));
 }
 
-TEST_F(ShowFixture, ThePortraitIsSetBeforeTheLaterControlsAndAFailureStopsThere)
+TEST_F(ShowFixture, AnUnreadablePortraitStopsNothingAndAnyOtherFailureStopsThere)
 {
     writeU16(rec(), portrait, 1234);
     writeU8(rec(), sex, 1);
@@ -197,12 +198,28 @@ TEST_F(ShowFixture, ThePortraitIsSetBeforeTheLaterControlsAndAFailureStopsThere)
     int drawn = -1;
     const auto failingDraw = [&](int n) {
         drawn = n;
-        throw std::runtime_error("archive unreadable");
+        throw std::runtime_error("the picture box is gone");
     };
     EXPECT_THROW(form.editor.showSelected(form.file, failingDraw), std::runtime_error);
     EXPECT_EQ(drawn, 1234);
     EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("女"));
     EXPECT_EQ(form.Edit1->text(), before);
+
+    // A portrait the archive cannot give: every control is filled, then the error is told once.
+    const auto unreadable = [&](int n) {
+        drawn = n;
+        throw IoError(QStringLiteral("Read beyond end of file"), QStringLiteral("/g/face.fce"));
+    };
+    drawn = -1;
+    EXPECT_THROW(form.editor.showSelected(form.file, unreadable), IoError);
+    EXPECT_EQ(drawn, 1234);
+    EXPECT_EQ(form.Edit1->text(), QStringLiteral("9"));
+    EXPECT_NO_THROW(form.editor.showSelected(form.file, unreadable))
+        << "the same record failing the same way again, as the re-show after a commit does";
+    form.select(kFirstOfficerNumber);
+    form.ListView1->setCurrentItem(form.row(kOfficer));
+    EXPECT_THROW(form.editor.showSelected(form.file, unreadable), IoError)
+        << "shown anew after another officer, it is told again";
 }
 
 TEST_F(ShowFixture, CancelRestoresEveryControlAndShowingChangesNoByte)
