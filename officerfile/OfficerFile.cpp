@@ -1,6 +1,16 @@
 #include "officerfile/OfficerFile.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <QFile>
+#include <QtGlobal>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "common/IoError.h"
 #include "common/Messages.h"
@@ -22,7 +32,33 @@ void openExisting(QFile& f)
     }
 }
 
+// A file cut below an officer file's size since it was loaded is no longer that file: writing the
+// records into it would leave zeros where its header was.
+void openForWriting(QFile& f)
+{
+    openExisting(f);
+    if (f.size() < static_cast<qint64>(kMinimumFileSize)) {
+        throw IoError(messages::fileCut(), f.fileName());
+    }
+}
+
+// Past the page cache onto the device, so a read-back and a power cut see the same bytes.
+bool syncToDevice(QFile& f)
+{
+#ifdef Q_OS_WIN
+    return ::_commit(f.handle()) == 0;
+#else
+    return ::fsync(f.handle()) == 0;
+#endif
+}
+
 } // namespace
+
+void checkOfficerFileWritable(const QString& path)
+{
+    QFile f(path);
+    openForWriting(f);
+}
 
 OfficerFile readOfficerFile(const QString& path)
 {
@@ -48,12 +84,7 @@ OfficerFile readOfficerFile(const QString& path)
 void writeOfficerFile(const QString& path, const OfficerFile& file)
 {
     QFile f(path);
-    openExisting(f);
-    // A file cut below an officer file's size since it was loaded is no longer that file:
-    // writing the records into it would leave zeros where its header was.
-    if (f.size() < static_cast<qint64>(kMinimumFileSize)) {
-        throw IoError(messages::fileCut(), path);
-    }
+    openForWriting(f);
     auto bytes = file.bytes();
     qint64 done = 0;
     while (done < static_cast<qint64>(bytes.size())) {
@@ -66,6 +97,9 @@ void writeOfficerFile(const QString& path, const OfficerFile& file)
     }
     if (!f.flush()) {
         throw IoError(f.errorString(), path);
+    }
+    if (!syncToDevice(f)) {
+        throw IoError(QString::fromLocal8Bit(std::strerror(errno)), path);
     }
     f.close();
     if (f.error() != QFileDevice::NoError) {

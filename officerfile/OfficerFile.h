@@ -47,8 +47,13 @@ private:
 // created. Throws IoError; the result is only returned after a complete read.
 OfficerFile readOfficerFile(const QString& path);
 
+// Throws the IoError that writeOfficerFile would throw before writing a byte: the file is missing,
+// not writable, not a file, or shorter than an officer file. Lets a caller stop before the steps
+// that come ahead of the write (the backup) when the write could not happen anyway.
+void checkOfficerFileWritable(const QString& path);
+
 // Writes the image over bytes 90..113,639 of the existing file, leaving the header and any tail
-// untouched; never creates or truncates. Throws IoError.
+// untouched, and flushes it to the device; never creates or truncates. Throws IoError.
 void writeOfficerFile(const QString& path, const OfficerFile& file);
 
 } // namespace veltrane
