@@ -3,8 +3,13 @@
 // undo and the change view belong here too.
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <span>
+
 #include <QString>
 
+#include "document/FileStamp.h"
 #include "officerfile/OfficerFile.h"
 
 namespace veltrane {
@@ -26,12 +31,30 @@ public:
     void load(const QString& path);
     // load(path()).
     void reload();
-    // Writes the records over the open file and takes them as saved. Throws IoError, and the
-    // records then still count as unsaved.
+    // Writes the records over the open file and takes them as saved. Before the first write
+    // since the load, and before overwriting a file changed elsewhere, the file as it is on disk
+    // is copied into the backup folder; a backup that fails stops the save. After the write the
+    // records are read back and compared. Throws IoError, and the records then still count as
+    // unsaved.
     void save();
 
     // The records as last loaded or saved: what "unsaved" and the change view compare with.
     const OfficerFile& savedImage() const { return saved_; }
+
+    // True when the file now holds other bytes than at the last load or save (its size or the
+    // hash of all its bytes differ): the game or another program wrote it. Gives what the file
+    // holds now then; nullopt when it is unchanged, gone or shorter than an officer file (save
+    // and reload report those as errors of their own).
+    std::optional<FileStamp> changedElsewhere() const;
+
+    // The folder holding the per-file backup folders; defaultBackupsRoot() unless set.
+    void setBackupsRoot(const QString& root) { backupsRoot_ = root; }
+    // The backup folder of the open file.
+    QString backupFolder() const;
+
+    // Test seam: sees (and may change) the records as a save reads them back from the file.
+    using ReadBackFilter = std::function<void(std::span<std::uint8_t>)>;
+    void setReadBackFilter(ReadBackFilter filter) { readBackFilter_ = std::move(filter); }
 
     // Commits since the last load or save, as a byte comparison with the copy taken then.
     bool hasUnsavedChanges() const { return open_ && image_ != saved_; }
@@ -41,6 +64,11 @@ private:
     OfficerFile saved_;
     QString path_;
     bool open_ = false;
+    // What the file held at the last load or save; nullopt when it could not be read whole.
+    std::optional<FileStamp> stamp_;
+    bool backedUp_ = false; // since the last load
+    QString backupsRoot_;
+    ReadBackFilter readBackFilter_;
 };
 
 } // namespace veltrane
