@@ -32,6 +32,21 @@ namespace {
 const QString kOpenFilter = QStringLiteral("三国志11自登陆武将文件 (MakeData.s11)");
 const QString kUnsavedQuestion = QStringLiteral("新武将档已修改但尚未保存，是否保存？");
 
+// The three answers to a file changed elsewhere, in button order.
+enum ChangedElsewhereAnswer { Overwrite, ReloadTheirs, CancelCommand };
+const QStringList kChangedElsewhereButtons = {QStringLiteral("覆盖"), QStringLiteral("重新载入"),
+                                              QStringLiteral("取消")};
+
+QString changedElsewhereQuestion(const QString& path, const FileStamp& theirs)
+{
+    return QStringLiteral("新武将档在载入或保存之后已被其他程序（例如游戏）修改：\n%1\n"
+                          "磁盘上的版本修改于 %2\n\n"
+                          "覆盖：写入内存中的武将（磁盘上的版本先备份）\n"
+                          "重新载入：放弃内存中的修改，载入磁盘上的版本")
+        .arg(QDir::toNativeSeparators(path),
+             theirs.modified.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
 constexpr int kClientWidth = 836;
 constexpr int kClientHeight = 602;
 constexpr int kDesignedLeft = 97;
@@ -59,6 +74,9 @@ TForm1::TForm1(Dialogs& dialogs, const Places& places, QWidget* parent)
     client->setObjectName(QStringLiteral("ClientArea"));
     client->setFixedSize(kClientWidth, kClientHeight);
     setCentralWidget(client);
+    if (!places_.backupsFolder.isEmpty()) {
+        document_.setBackupsRoot(places_.backupsFolder);
+    }
     buildMainForm(client, *this);
     fillChoiceBoxes(*this, *roster_);
     undoStack_ = new QUndoStack(this);
@@ -167,12 +185,33 @@ void TForm1::openPicked(const QString& path)
     R1->setEnabled(true);
     S1->setEnabled(true);
     V1->setEnabled(true);
+    B1->setEnabled(true);
 }
 
 void TForm1::R1Click()
 {
     handle([&] {
-        if (settleUnconfirmedEdits() && settleUnsavedChanges()) {
+        if (!settleUnconfirmedEdits()) {
+            return;
+        }
+        // Without unsaved records a reload loses nothing, whoever wrote the file.
+        const std::optional<FileStamp> theirs =
+            document_.hasUnsavedChanges() ? document_.changedElsewhere() : std::nullopt;
+        if (theirs) {
+            switch (dialogs_.ask(this, changedElsewhereQuestion(document_.path(), *theirs),
+                                 kChangedElsewhereButtons)) {
+            case Overwrite:
+                document_.save();
+                reload();
+                return;
+            case ReloadTheirs:
+                reloadTheirs();
+                return;
+            default:
+                return;
+            }
+        }
+        if (settleUnsavedChanges()) {
             reload();
         }
     });
@@ -182,10 +221,45 @@ void TForm1::S1Click()
 {
     handle([&] {
         if (settleUnconfirmedEdits()) {
-            document_.save();
-            showChangeState();
+            saveChecked();
         }
     });
+}
+
+bool TForm1::saveChecked()
+{
+    if (const std::optional<FileStamp> theirs = document_.changedElsewhere()) {
+        switch (dialogs_.ask(this, changedElsewhereQuestion(document_.path(), *theirs),
+                             kChangedElsewhereButtons)) {
+        case Overwrite:
+            break;
+        case ReloadTheirs:
+            reloadTheirs();
+            return false;
+        default:
+            return false;
+        }
+    }
+    document_.save();
+    showChangeState();
+    return true;
+}
+
+void TForm1::reloadTheirs()
+{
+    if (document_.hasUnsavedChanges()) {
+        switch (dialogs_.askSave(this, kUnsavedQuestion)) {
+        case SaveAnswer::Save:
+            // The user has just been told the file changed: this is the overwrite, backed up.
+            document_.save();
+            break;
+        case SaveAnswer::Discard:
+            break;
+        case SaveAnswer::Cancel:
+            return;
+        }
+    }
+    reload();
 }
 
 void TForm1::load(const QString& path)
@@ -225,9 +299,7 @@ bool TForm1::settleUnsavedChanges()
     }
     switch (dialogs_.askSave(this, kUnsavedQuestion)) {
     case SaveAnswer::Save:
-        document_.save(); // a failed save throws, which cancels the command
-        showChangeState();
-        return true;
+        return saveChecked(); // a failed save throws, which cancels the command
     case SaveAnswer::Discard:
         return true;
     case SaveAnswer::Cancel:

@@ -36,7 +36,8 @@ struct Places
     QString programFolder; // code tables and the settings file: the executable's folder
     QString documentsFolder;
     QString homeFolder;
-    QString winePrefix; // $WINEPREFIX, empty when unset
+    QString winePrefix;         // $WINEPREFIX, empty when unset
+    QString backupsFolder = {}; // empty: the user's data folder (document/Backups.h)
 
     static Places ofThisProgram();
 };
@@ -67,6 +68,7 @@ public:
     QAction* O1 = nullptr;
     QAction* R1 = nullptr;
     QAction* S1 = nullptr;
+    QAction* B1 = nullptr; // 从备份恢复…
     QAction* N1 = nullptr;
     QAction* x1 = nullptr;
     QAction* N11I1 = nullptr;
@@ -110,6 +112,7 @@ public:
     void O1Click();
     void R1Click();
     void S1Click();
+    void B1Click();
     void x1Click();
     void N11I1Click();
     void A1Click();
@@ -146,6 +149,11 @@ private:
     void showLoadedFile();
     // Unsaved commits: true when the user saved or discarded them, false to stop the command.
     bool settleUnsavedChanges();
+    // The save of the menu and of the unsaved-changes question: when the file was changed
+    // elsewhere since it was loaded or saved, asks first. True when the records were written.
+    bool saveChecked();
+    // Gives up the records in memory (after the unsaved-changes question) for the file on disk.
+    void reloadTheirs();
 
     // History and the view of changes (Unit1History.cpp).
     friend class RecordsCommand;

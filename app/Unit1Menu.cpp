@@ -43,6 +43,7 @@ const Command kCommands[] = {
     {&TForm1::R1, "R1", &TForm1::F1, "重新载入(&R)", "Ctrl+R", false, &TForm1::R1Click},
     {&TForm1::S1, "S1", &TForm1::F1, "保存新武将档(&S)", "Ctrl+S", false, &TForm1::S1Click},
     {&TForm1::V1, "V1", &TForm1::F1, "查看改动…", "", false, &TForm1::V1Click},
+    {&TForm1::B1, "B1", &TForm1::F1, "从备份恢复…", "", false, &TForm1::B1Click},
     {&TForm1::N1, "N1", &TForm1::F1, nullptr, "", true, nullptr},
     {&TForm1::x1, "x1", &TForm1::F1, "退出(&X)", "", true, &TForm1::x1Click},
     {&TForm1::U1, "U1", &TForm1::E1, "撤销(&U)", "Ctrl+Z", false, &TForm1::U1Click},

@@ -65,6 +65,7 @@ TEST(MainWindow, FrameAndMenuAsDesigned)
         {w.O1, "打开新武将档(&O)", "Ctrl+O", true},
         {w.R1, "重新载入(&R)", "Ctrl+R", false},
         {w.S1, "保存新武将档(&S)", "Ctrl+S", false},
+        {w.B1, "从备份恢复…", "", false},
         {w.x1, "退出(&X)", "", true},
         {w.N11I1, "选择三国志11的安装路径(&I)", "", true},
         {w.A1, "关于(&A)", "Ctrl+A", true},
@@ -82,7 +83,7 @@ TEST(MainWindow, FrameAndMenuAsDesigned)
     EXPECT_TRUE(w.N1->isSeparator());
     EXPECT_EQ(w.F1->title(), QStringLiteral("文件(&F)"));
     EXPECT_EQ(w.D1->title(), QStringLiteral("设置路径(&D)"));
-    EXPECT_EQ(w.F1->actions(), (QList<QAction*>{w.O1, w.R1, w.S1, w.V1, w.N1, w.x1}));
+    EXPECT_EQ(w.F1->actions(), (QList<QAction*>{w.O1, w.R1, w.S1, w.V1, w.B1, w.N1, w.x1}));
     EXPECT_EQ(w.E1->title(), QStringLiteral("编辑(&E)"));
     EXPECT_EQ(w.E1->actions(), (QList<QAction*>{w.U1, w.Y1, w.N2, w.H1}));
     EXPECT_EQ(w.Y1->shortcuts(),
@@ -286,9 +287,12 @@ TEST(MainWindow, AFailingCommandShowsOneErrorAndTheProgramGoesOn)
     EXPECT_FALSE(QFile::exists(f.officerFilePath)) << "saving never creates the file";
     EXPECT_TRUE(w.document().image() == inMemory);
 
-    // Put a healthy file back: the same records save into it.
+    // Put a healthy file back: another file than the one loaded, so the save asks first; over
+    // it ("覆盖") the same records save into it.
     writeFile(f.officerFilePath, QByteArray(113640, 0));
+    f.dialogs.askAnswers.push_back(0);
     w.S1Click();
+    EXPECT_EQ(f.dialogs.count(ScriptedDialogs::Shown::Ask), 1);
     EXPECT_EQ(f.dialogs.errors().size(), 1u);
     EXPECT_TRUE(readOfficerFile(f.officerFilePath) == inMemory);
 }

@@ -13,6 +13,8 @@ namespace {
 class DocumentTest : public ::testing::Test
 {
 protected:
+    DocumentTest() { doc.setBackupsRoot(dir.filePath(QStringLiteral("backups"))); }
+
     // A file of the minimum size whose byte i is i % 251, so every record differs.
     QString makeFile(const QString& name)
     {

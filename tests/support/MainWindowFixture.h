@@ -53,7 +53,11 @@ public:
     // forgets what the start-up showed.
     TForm1& start()
     {
-        Places places{programFolder, documentsFolder, dir.filePath(QStringLiteral("home")), {}};
+        Places places{programFolder,
+                      documentsFolder,
+                      dir.filePath(QStringLiteral("home")),
+                      {},
+                      backupsFolder()};
         window = std::make_unique<TForm1>(dialogs, places);
         window->show();
         QCoreApplication::processEvents();
@@ -66,6 +70,9 @@ public:
         dialogs.openFileAnswers.push_back(path);
         window->O1Click();
     }
+
+    // Where the window keeps its backups: inside the fixture's folder, never the user's.
+    QString backupsFolder() const { return dir.filePath(QStringLiteral("backups")); }
 
     QTemporaryDir dir;
     QString programFolder;
