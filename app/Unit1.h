@@ -96,6 +96,11 @@ public:
 
     // Program-wide state, read by tests.
     const OfficerDocument& document() const { return document_; }
+    // Test seam: what a save reads back from the file passes through `filter` first.
+    void setReadBackFilter(OfficerDocument::ReadBackFilter filter)
+    {
+        document_.setReadBackFilter(std::move(filter));
+    }
     const CodeTables& codeTables() const { return codeTables_; }
     const PortraitIndex& portraitIndex() const { return portraitIndex_; }
     int currentPortrait() const { return currentPortrait_; }

@@ -1,0 +1,168 @@
+// The main window's safety net around the file: the three answers when the file was changed
+// elsewhere since it was loaded, and the restore from a backup into memory.
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "app/RestoreDialog.h"
+#include "document/Backups.h"
+#include "officerfile/FieldMeaning.h"
+#include "support/MainWindowFixture.h"
+
+using namespace veltrane;
+using veltrane::test::MainWindowFixture;
+using veltrane::test::readFile;
+using veltrane::test::ScriptedDialogs;
+using veltrane::test::writeFile;
+
+namespace {
+
+constexpr int kEdited = 852;
+
+class Safety : public ::testing::Test
+{
+protected:
+    Safety() : w(f.start())
+    {
+        f.open(f.officerFilePath);
+        loaded = readFile(f.officerFilePath);
+    }
+
+    void commitLeadership(const QString& value)
+    {
+        const auto row = w.ListView1->findItems(QString::number(kEdited), Qt::MatchExactly, 0);
+        w.ListView1->setCurrentItem(row.front());
+        w.ListView1Click();
+        w.Edit10->setText(value); // "统率"
+        w.Button1Click();
+    }
+    int leadershipInMemory() const
+    {
+        return storedValue(w.document().image().record(slotOfOfficer(kEdited)),
+                           meaningOf(leadership));
+    }
+    // The loaded file with officer 852's leadership set to `value`, as another program writes it.
+    QByteArray theirs(int value) const
+    {
+        QByteArray b = loaded;
+        b[qsizetype(kHeaderSize + recordOffsetInImage(slotOfOfficer(kEdited)) +
+                    leadership.offset)] = char(value);
+        return b;
+    }
+
+    MainWindowFixture f;
+    TForm1& w;
+    QByteArray loaded;
+};
+
+TEST_F(Safety, TheThreeAnswersToAFileChangedElsewhere)
+{
+    struct Case
+    {
+        const char* name;
+        int button;
+        int leadershipOnDisk;
+        int leadershipInMemory;
+        bool unsaved;
+    };
+    // Ours is 77, theirs 11.
+    const Case cases[] = {
+        {"覆盖 writes ours", 0, 77, 77, false},
+        {"重新载入 takes theirs after the unsaved question", 1, 11, 11, false},
+        {"取消 leaves both", 2, 11, 77, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(f.officerFilePath, loaded);
+        f.open(f.officerFilePath);
+        commitLeadership(QStringLiteral("77"));
+        writeFile(f.officerFilePath, theirs(11));
+        const int asked = f.dialogs.count(ScriptedDialogs::Shown::Ask);
+        f.dialogs.askAnswers.push_back(c.button);
+        f.dialogs.saveAnswers.push_back(SaveAnswer::Discard);
+        w.S1Click();
+
+        EXPECT_EQ(f.dialogs.count(ScriptedDialogs::Shown::Ask), asked + 1);
+        EXPECT_TRUE(f.dialogs.errors().empty());
+        const QByteArray disk = readFile(f.officerFilePath);
+        EXPECT_EQ(
+            int(std::uint8_t(disk[qsizetype(
+                kHeaderSize + recordOffsetInImage(slotOfOfficer(kEdited)) + leadership.offset)])),
+            c.leadershipOnDisk);
+        EXPECT_EQ(leadershipInMemory(), c.leadershipInMemory);
+        EXPECT_EQ(w.document().hasUnsavedChanges(), c.unsaved);
+        f.dialogs.saveAnswers.clear();
+    }
+}
+
+TEST_F(Safety, AReloadOfUnsavedRecordsAsksWhenTheFileChangedElsewhere)
+{
+    commitLeadership(QStringLiteral("77"));
+    writeFile(f.officerFilePath, theirs(11));
+    f.dialogs.askAnswers.push_back(2); // 取消
+    w.R1Click();
+    EXPECT_EQ(f.dialogs.count(ScriptedDialogs::Shown::Ask), 1);
+    EXPECT_EQ(leadershipInMemory(), 77);
+
+    f.dialogs.askAnswers.push_back(1);                    // 重新载入
+    f.dialogs.saveAnswers.push_back(SaveAnswer::Discard); // give up ours
+    w.R1Click();
+    EXPECT_EQ(f.dialogs.count(ScriptedDialogs::Shown::Ask), 2);
+    EXPECT_EQ(leadershipInMemory(), 11);
+
+    // Without unsaved records a reload loses nothing and asks nothing.
+    writeFile(f.officerFilePath, theirs(12));
+    w.R1Click();
+    EXPECT_EQ(f.dialogs.count(ScriptedDialogs::Shown::Ask), 2);
+    EXPECT_EQ(leadershipInMemory(), 12);
+}
+
+TEST_F(Safety, RestoreFromABackupPutsItsRecordsInMemoryAsUnsavedChanges)
+{
+    const int before = leadershipInMemory();
+    commitLeadership(QStringLiteral("77"));
+    w.S1Click(); // backs up the file as loaded
+    const QByteArray saved = readFile(f.officerFilePath);
+    // A damaged backup, newer than the good one: listed, never chosen.
+    const QString folder = w.document().backupFolder();
+    writeFile(folder + QLatin1Char('/') +
+                  backupName(QStringLiteral("MakeData.s11"),
+                             QDateTime::currentDateTime().addSecs(3600), 1),
+              QByteArray(500, 'x'));
+    ASSERT_TRUE(w.B1->isEnabled());
+
+    QString preview;
+    f.dialogs.dialogSteps.push_back([&](QDialog& d) {
+        auto& dialog = dynamic_cast<RestoreDialog&>(d);
+        QTreeWidget* list = dialog.list();
+        EXPECT_EQ(list->topLevelItemCount(), 2);
+        QTreeWidgetItem* damaged = list->topLevelItem(0);
+        QTreeWidgetItem* good = list->topLevelItem(1);
+        EXPECT_TRUE(damaged->text(2).contains(QStringLiteral("损坏")));
+        EXPECT_FALSE(damaged->flags() & Qt::ItemIsSelectable);
+        EXPECT_EQ(good->text(2), QStringLiteral("1")) << "one officer differs from memory";
+        EXPECT_EQ(list->currentItem(), good) << "the newest good backup is offered";
+        list->setCurrentItem(damaged);
+        EXPECT_FALSE(damaged->isSelected());
+        EXPECT_TRUE(dialog.restoreButton()->isEnabled());
+        preview = dialog.preview()->toPlainText();
+        dialog.restoreButton()->click();
+        return dialog.result();
+    });
+    w.B1Click();
+
+    EXPECT_TRUE(preview.contains(QStringLiteral("统率：77 → %1").arg(before)))
+        << qPrintable(preview);
+    EXPECT_TRUE(f.dialogs.errors().empty());
+    EXPECT_EQ(leadershipInMemory(), before);
+    EXPECT_TRUE(w.document().hasUnsavedChanges()) << "only a later save writes the file";
+    EXPECT_EQ(readFile(f.officerFilePath), saved);
+    EXPECT_TRUE(w.document().image() == readBackup(listBackups(folder, "MakeData.s11")[0].path));
+    const auto row = w.ListView1->findItems(QString::number(kEdited), Qt::MatchExactly, 0);
+    EXPECT_EQ(row.front()->text(2), QString::number(before)) << "the list shows the restore";
+    EXPECT_EQ(w.Edit10->text(), QString::number(before)) << "and so does the form";
+}
+
+} // namespace
