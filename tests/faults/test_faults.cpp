@@ -1,11 +1,16 @@
 // Fault injection through the real main window: between opening the officer file and saving or
 // reloading it the file is deleted, made read-only, truncated or replaced by a folder; the save
 // meets a full device; the settings folder is read-only; the portrait archive disappears after
-// start-up. Each fault shows one error box, leaves the records in memory (with the commit not yet
-// saved) intact, and a later save to a healthy file writes them.
+// start-up; the backup before a save meets a read-only folder or a full device; the file is
+// written by another program between the load and the save; the save reads back other bytes than
+// it wrote. Each fault shows one error box (or, for a change made elsewhere, the question),
+// leaves the records in memory (with the commit not yet saved) intact, and a later save to a
+// healthy file writes them.
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Guard.h"
+#include "document/Backups.h"
 #include "portraits/PortraitImage.h"
 #include "portraits/Unit3.h"
 #include "resources/Resources.h"
@@ -304,6 +310,127 @@ TEST(ArchiveFaults, ArchiveRemovedAfterStartUp)
     s.w->Button3->click();
     ASSERT_NO_FATAL_FAILURE(s.expectOneErrorAndRecordsIntact(QStringLiteral("San11Face00.fce")));
     ASSERT_NO_FATAL_FAILURE(s.expectSaveSucceeds());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The safety net of a save: the backup before it, the check for changes made elsewhere, the
+// read-back after it.
+
+// The backup folder of the session's file, created as a first save would.
+QString backupFolderOf(Session& s)
+{
+    const QString folder = s.w->document().backupFolder();
+    EXPECT_TRUE(QDir().mkpath(folder));
+    return folder;
+}
+
+TEST(BackupFaults, ReadOnlyBackupFolderStopsTheSaveWithOneError)
+{
+    Session s;
+    const QString folder = backupFolderOf(s);
+    {
+        ReadOnlyPath readOnly(folder);
+        if (!readOnly.effective()) {
+            GTEST_SKIP() << "this user can write anywhere and no immutable flag is available";
+        }
+        s.w->S1Click();
+        ASSERT_NO_FATAL_FAILURE(s.expectOneErrorAndRecordsIntact(folder));
+        EXPECT_EQ(readFile(s.path), s.original) << "the officer file is not touched";
+        EXPECT_TRUE(s.w->document().hasUnsavedChanges());
+    }
+    ASSERT_NO_FATAL_FAILURE(s.expectSaveSucceeds());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+}
+
+TEST(BackupFaults, FullDeviceWhileBackingUpStopsTheSaveWithOneError)
+{
+    Session s;
+    const QString folder = backupFolderOf(s);
+    SmallFileSystem device(folder, 256 * 1024);
+    if (!device.mounted()) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    }
+    ASSERT_GT(device.fill(QStringLiteral("filler")), 0);
+    s.w->S1Click();
+    ASSERT_NO_FATAL_FAILURE(s.expectOneErrorAndRecordsIntact(folder));
+    EXPECT_EQ(readFile(s.path), s.original) << "the officer file is not touched";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("filler")})
+        << "no half backup is left behind";
+
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/filler")));
+    ASSERT_NO_FATAL_FAILURE(s.expectSaveSucceeds());
+}
+
+// Another program writes the file between the load and the save: the save asks, and "取消"
+// writes nothing; "覆盖" then writes ours over theirs, after backing theirs up.
+TEST(ChangedElsewhereFaults, TheSaveAsksAndNeitherAnswerLosesTheirsOrOurs)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<QByteArray(const QByteArray&)> theirs; // from the bytes loaded
+        bool replaceFile;
+    };
+    const Case cases[] = {
+        {"another writer changed one record and the tail",
+         [](QByteArray b) {
+             b[qsizetype(kHeaderSize) + 3] = char(b[qsizetype(kHeaderSize) + 3] ^ 0x5A);
+             b += "tail";
+             return b;
+         },
+         false},
+        {"the file replaced by another officer file",
+         [](QByteArray b) {
+             for (qsizetype i = 0; i < b.size(); i += 97) {
+                 b[i] = char(b[i] + 1);
+             }
+             return b;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s;
+        const QByteArray theirs = c.theirs(s.original);
+        if (c.replaceFile) {
+            ASSERT_TRUE(QFile::remove(s.path));
+        }
+        writeFile(s.path, theirs);
+
+        s.f.dialogs.askAnswers.push_back(2); // 取消
+        s.w->S1Click();
+        EXPECT_EQ(s.f.dialogs.lastButtons,
+                  (QStringList{QStringLiteral("覆盖"), QStringLiteral("重新载入"),
+                               QStringLiteral("取消")}));
+        EXPECT_TRUE(s.newErrors().empty());
+        EXPECT_EQ(readFile(s.path), theirs) << "cancelled: their file stays";
+        EXPECT_TRUE(s.w->document().image() == s.committed) << "and ours stays in memory";
+        EXPECT_TRUE(s.w->document().hasUnsavedChanges());
+
+        s.f.dialogs.askAnswers.push_back(0); // 覆盖
+        s.original = theirs;                 // the header and tail the save must keep
+        ASSERT_NO_FATAL_FAILURE(s.expectSaveSucceeds());
+        EXPECT_EQ(s.f.dialogs.count(test::ScriptedDialogs::Shown::Ask), 2);
+        const auto backups =
+            listBackups(s.w->document().backupFolder(), QStringLiteral("MakeData.s11"));
+        ASSERT_FALSE(backups.empty());
+        EXPECT_EQ(readFile(backups.back().path), theirs) << "theirs is backed up before ours";
+    }
+}
+
+TEST(ReadBackFaults, ADifferenceInWhatTheSaveReadsBackIsOneErrorAndStaysUnsaved)
+{
+    Session s;
+    s.w->setReadBackFilter([](std::span<std::uint8_t> readBack) { readBack[1234] ^= 0x10; });
+    s.w->S1Click();
+    ASSERT_NO_FATAL_FAILURE(s.expectOneErrorAndRecordsIntact(QStringLiteral("MakeData.s11")));
+    EXPECT_TRUE(s.w->document().hasUnsavedChanges());
+
+    s.w->setReadBackFilter({});
+    ASSERT_NO_FATAL_FAILURE(s.expectSaveSucceeds());
+    EXPECT_EQ(s.f.dialogs.count(test::ScriptedDialogs::Shown::Ask), 0)
+        << "what the failed save wrote is not a change made elsewhere";
+    EXPECT_FALSE(s.w->document().hasUnsavedChanges());
 }
 
 } // namespace
