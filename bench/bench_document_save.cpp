@@ -1,0 +1,95 @@
+// A save with its safety net: the check for changes made elsewhere, the backup of the file as it
+// is on disk, the write flushed to the device, the read-back and the pruning of old backups.
+// Beside it the floor: a raw copy of the file plus a raw write of the 113,550 bytes of records,
+// once as plain copies and once with each of the two flushed to the device as the save does.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "document/OfficerDocument.h"
+#include "support/TempDir.h"
+
+#include <unistd.h>
+
+using namespace veltrane;
+
+namespace {
+
+struct Folder
+{
+    Folder()
+    {
+        path = dir.filePath(QStringLiteral("MakeData.s11"));
+        QByteArray bytes(qsizetype(kMinimumFileSize) + 64, '\0');
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            bytes[i] = char(i * 31 % 251);
+        }
+        test::writeFile(path, bytes);
+        QDir().mkpath(dir.filePath(QStringLiteral("copies")));
+    }
+    QTemporaryDir dir;
+    QString path;
+};
+
+void BM_SaveWithBackup(benchmark::State& state)
+{
+    Folder folder;
+    OfficerDocument doc;
+    doc.setBackupsRoot(folder.dir.filePath(QStringLiteral("backups")));
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        doc.load(folder.path); // each save is then the first since a load: it backs up
+        doc.image().bytes()[std::size_t(n++ % 1000)] ^= 0xFF;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(doc.changedElsewhere());
+        doc.save();
+    }
+}
+BENCHMARK(BM_SaveWithBackup)->Unit(benchmark::kMillisecond);
+
+void rawSave(benchmark::State& state, bool sync)
+{
+    Folder folder;
+    const QByteArray records(qsizetype(kImageSize), '\x5A');
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString copy = folder.dir.filePath(QStringLiteral("copies/%1.bak").arg(n++));
+        state.ResumeTiming();
+        QFile::copy(folder.path, copy);
+        if (sync) {
+            QFile c(copy);
+            c.open(QIODevice::ReadOnly);
+            ::fsync(c.handle());
+        }
+        QFile f(folder.path);
+        f.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+        f.seek(qint64(kHeaderSize));
+        f.write(records);
+        if (sync) {
+            ::fsync(f.handle());
+        }
+        f.close();
+        state.PauseTiming();
+        QFile::remove(copy);
+        state.ResumeTiming();
+    }
+}
+
+// Floor: a raw copy of the file and a raw write of the records.
+void BM_SaveFloorRawCopyAndWrite(benchmark::State& state)
+{
+    rawSave(state, false);
+}
+BENCHMARK(BM_SaveFloorRawCopyAndWrite)->Unit(benchmark::kMillisecond);
+
+// The same two, each flushed to the device.
+void BM_SaveFloorRawCopyAndWriteSynced(benchmark::State& state)
+{
+    rawSave(state, true);
+}
+BENCHMARK(BM_SaveFloorRawCopyAndWriteSynced)->Unit(benchmark::kMillisecond);
+
+} // namespace
