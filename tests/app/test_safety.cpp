@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <gtest/gtest.h>
 
 #include "app/RestoreDialog.h"
@@ -133,6 +134,7 @@ TEST_F(Safety, RestoreFromABackupPutsItsRecordsInMemoryAsUnsavedChanges)
               QByteArray(500, 'x'));
     ASSERT_TRUE(w.B1->isEnabled());
 
+    const int steps = w.undoStack().count();
     QString preview;
     f.dialogs.dialogSteps.push_back([&](QDialog& d) {
         auto& dialog = dynamic_cast<RestoreDialog&>(d);
@@ -163,6 +165,13 @@ TEST_F(Safety, RestoreFromABackupPutsItsRecordsInMemoryAsUnsavedChanges)
     const auto row = w.ListView1->findItems(QString::number(kEdited), Qt::MatchExactly, 0);
     EXPECT_EQ(row.front()->text(2), QString::number(before)) << "the list shows the restore";
     EXPECT_EQ(w.Edit10->text(), QString::number(before)) << "and so does the form";
+
+    // One undoable step: undo gives back the records as they were before the restore.
+    ASSERT_EQ(w.undoStack().count(), steps + 1);
+    EXPECT_TRUE(w.undoStack().text(steps).startsWith(QStringLiteral("从备份恢复 ")));
+    w.undoStack().undo();
+    EXPECT_EQ(leadershipInMemory(), 77);
+    EXPECT_FALSE(w.document().hasUnsavedChanges()) << "back to what was saved";
 }
 
 } // namespace
