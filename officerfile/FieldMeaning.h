@@ -130,6 +130,10 @@ inline constexpr FieldMeaning kFieldMeanings[] = {
 };
 // clang-format on
 
+// The form shows the five debate bits in one group under this caption; where the byte is named
+// as a whole (a column of an export), it goes by the same text.
+inline constexpr QStringView kDebateSkillsLabel = u"舌战特技";
+
 // The row of kFieldMeanings for `field` (and, for debateSkills, the bit `mask`). Used in constant
 // expressions, where a field without a row fails to compile.
 constexpr const FieldMeaning& meaningOf(const Field& field, std::uint8_t mask = 0)

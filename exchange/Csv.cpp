@@ -1,0 +1,108 @@
+#include "exchange/Csv.h"
+
+namespace veltrane::csv {
+
+Table parse(QStringView text)
+{
+    Table table;
+    QStringList row;
+    QString cell;
+    bool rowStarted = false; // something of the current row has been read
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+
+    const auto endCell = [&] {
+        row.append(cell);
+        cell.clear();
+    };
+    const auto endRow = [&] {
+        endCell();
+        table.rows.append(row);
+        row.clear();
+        rowStarted = false;
+    };
+    const auto fail = [&](const QString& why) {
+        table.error = why;
+        table.errorRow = int(table.rows.size()) + 1;
+        table.rows.clear();
+        return table;
+    };
+
+    while (i < n) {
+        const QChar c = text[i];
+        if (c == u'"' && cell.isEmpty() && (!rowStarted || text[i - 1] == u',')) {
+            // A quoted cell, up to the quote that is not doubled.
+            rowStarted = true;
+            ++i;
+            for (;;) {
+                if (i >= n) {
+                    return fail(QStringLiteral("引号没有闭合"));
+                }
+                if (text[i] == u'"') {
+                    if (i + 1 < n && text[i + 1] == u'"') {
+                        cell.append(u'"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                cell.append(text[i++]);
+            }
+            if (i < n && text[i] != u',' && text[i] != u'\r' && text[i] != u'\n') {
+                return fail(QStringLiteral("右引号后面还有文字"));
+            }
+            continue;
+        }
+        if (c == u',') {
+            rowStarted = true;
+            endCell();
+            ++i;
+        } else if (c == u'\r' || c == u'\n') {
+            endRow();
+            i += (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ? 2 : 1;
+        } else {
+            rowStarted = true;
+            cell.append(c);
+            ++i;
+        }
+    }
+    if (rowStarted) {
+        endRow();
+    }
+    return table;
+}
+
+QString quoted(QStringView cell)
+{
+    const bool needs = cell.contains(u',') || cell.contains(u'"') || cell.contains(u'\r') ||
+                       cell.contains(u'\n') ||
+                       (!cell.isEmpty() && (cell.front().isSpace() || cell.back().isSpace()));
+    if (!needs) {
+        return cell.toString();
+    }
+    QString out;
+    out.reserve(cell.size() + 2);
+    out.append(u'"');
+    for (const QChar c : cell) {
+        if (c == u'"') {
+            out.append(u'"');
+        }
+        out.append(c);
+    }
+    out.append(u'"');
+    return out;
+}
+
+void appendRow(QString& out, const QStringList& cells)
+{
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i > 0) {
+            out.append(u',');
+        }
+        out.append(quoted(cells[i]));
+    }
+    out.append(QStringLiteral("\r\n"));
+}
+
+} // namespace veltrane::csv

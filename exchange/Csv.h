@@ -1,0 +1,37 @@
+// Comma-separated values as RFC 4180 describes them, and as spreadsheets write them back: cells
+// separated by commas, rows ended by CR LF (a bare LF or CR is taken too), a cell in double
+// quotes may hold commas, quotes (doubled) and line breaks. Small enough to keep our own; the
+// officer import and export are its only users.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace veltrane::csv {
+
+struct Table
+{
+    QList<QStringList> rows; // every row has at least one cell
+    // Empty when the text was read whole; otherwise why it was not, at row `errorRow` (1-based,
+    // counted as a spreadsheet counts them: a quoted line break does not start a new row).
+    QString error;
+    int errorRow = 0;
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Reads every row of `text`. An empty line is a row of one empty cell; the line break after the
+// last row is optional. A quote inside an unquoted cell is taken as it stands, as spreadsheets
+// do; text after a closing quote other than a comma or a line break, and a quote that never
+// closes, are errors.
+Table parse(QStringView text);
+
+// `cell` as it is written into a row: quoted (inner quotes doubled) when it holds a comma, a
+// quote, a line break, or spaces at either end that a reader might trim; as it is otherwise.
+QString quoted(QStringView cell);
+
+// Appends one row, cells quoted as needed, ended by CR LF.
+void appendRow(QString& out, const QStringList& cells);
+
+} // namespace veltrane::csv

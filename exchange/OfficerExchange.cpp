@@ -1,0 +1,1153 @@
+#include "exchange/OfficerExchange.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <stdexcept>
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+#include <QStringDecoder>
+
+#include "common/IoError.h"
+#include "exchange/Csv.h"
+#include "officerfile/FieldMeaning.h"
+#include "officerfile/NumberText.h"
+#include "officerfile/OfficerText.h"
+#include "officerfile/RosterNames.h"
+#include "textconv/CodeTables.h"
+#include "textconv/Gbk.h"
+#include "textconv/StorableText.h"
+
+namespace veltrane {
+
+namespace {
+
+using Record = std::array<std::uint8_t, kRecordSize>;
+
+constexpr qsizetype kRawDigits = 2 * qsizetype(kRecordSize);
+const QString kNumberKey = QStringLiteral("number");
+const QString kRawKey = QStringLiteral("raw");
+const QString kNumberLabel = QStringLiteral("编号");
+
+QString nameOf(const Field& f)
+{
+    return QString::fromLatin1(f.name.data(), qsizetype(f.name.size()));
+}
+
+bool isRelationList(const Field& f)
+{
+    return f.offset == likedOfficers.offset || f.offset == dislikedOfficers.offset;
+}
+
+bool isDebateSkills(const Field& f)
+{
+    return f.offset == debateSkills.offset;
+}
+
+// What messages and the CSV header call a field: the form's label, or its name where the form
+// shows none (commitMarker).
+QString labelOf(const FieldMeaning& m)
+{
+    return m.label.isEmpty() ? nameOf(m.field) : m.label.toString();
+}
+
+// A choice's item text for a stored value, when the value is in the list and the text names
+// that item alone.
+std::optional<QStringView> uniqueItemText(const FieldMeaning& m, int value)
+{
+    const int item = itemOfValue(m, value);
+    if (item < 0) {
+        return std::nullopt;
+    }
+    const QStringView text = m.items[std::size_t(item)];
+    if (std::count(m.items.begin(), m.items.end(), text) != 1) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+bool isListed(const FieldMeaning& m)
+{
+    return m.kind == Meaning::Choice || m.kind == Meaning::Skill || m.kind == Meaning::Aptitude;
+}
+
+// The five debate skills set in a record, top check box first.
+QStringList debateTexts(ConstOfficerRecord rec)
+{
+    QStringList out;
+    for (const std::uint8_t mask : debateSkillMasks) {
+        if (readU8(rec, debateSkills) & mask) {
+            out.append(meaningOf(debateSkills, mask).label.toString());
+        }
+    }
+    return out;
+}
+
+QString rawHex(ConstOfficerRecord rec)
+{
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(rec.data()), qsizetype(rec.size())).toHex());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The columns of a CSV document, in the record layout's order: the officer number, one column
+// per field (five for each list of officers, one for the debate skills), the raw bytes.
+
+enum class ColumnKind { Number, Single, Debate, Raw };
+
+struct Column
+{
+    ColumnKind kind;
+    const FieldMeaning* meaning = nullptr; // Single
+    QString label;                         // what the header says
+    QString name;                          // what the header may say instead
+};
+
+const std::vector<Column>& csvColumns()
+{
+    static const std::vector<Column> columns = [] {
+        std::vector<Column> out;
+        out.push_back({ColumnKind::Number, nullptr, kNumberLabel, kNumberKey});
+        for (const Field& f : allFields) {
+            if (isRelationList(f)) {
+                for (int e = 0; e < kRelationEntries; ++e) {
+                    const FieldMeaning& m = meaningOf(relationEntry(f, e));
+                    out.push_back(
+                        {ColumnKind::Single, &m, labelOf(m), nameOf(f) + QString::number(e + 1)});
+                }
+            } else if (isDebateSkills(f)) {
+                out.push_back(
+                    {ColumnKind::Debate, nullptr, kDebateSkillsLabel.toString(), nameOf(f)});
+            } else {
+                const FieldMeaning& m = meaningOf(f);
+                out.push_back({ColumnKind::Single, &m, labelOf(m), nameOf(f)});
+            }
+        }
+        out.push_back({ColumnKind::Raw, nullptr, kRawKey, kRawKey});
+        return out;
+    }();
+    return columns;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Export.
+
+QJsonValue jsonValue(ConstOfficerRecord rec, const FieldMeaning& m, const CodeTables& tables)
+{
+    const int value = storedValue(rec, m);
+    switch (m.kind) {
+    case Meaning::Name:
+        return showName(bytesOf(rec, m.field), tables);
+    case Meaning::Biography:
+        return showBiography(bytesOf(rec, m.field), tables);
+    case Meaning::Choice:
+    case Meaning::Skill:
+    case Meaning::Aptitude:
+        if (const auto text = uniqueItemText(m, value)) {
+            return text->toString();
+        }
+        return value;
+    case Meaning::Officer:
+        return value == kNoOfficer ? QJsonValue(QJsonValue::Null) : QJsonValue(value);
+    default:
+        return value;
+    }
+}
+
+QJsonArray jsonList(ConstOfficerRecord rec, const Field& list, const CodeTables& tables)
+{
+    QJsonArray out;
+    for (int e = 0; e < kRelationEntries; ++e) {
+        out.append(jsonValue(rec, meaningOf(relationEntry(list, e)), tables));
+    }
+    return out;
+}
+
+// The cell of a CSV column: as JSON has it, except officer references ("850 秦岚", empty for
+// none) and the debate skills (their texts separated by spaces).
+QString csvText(ConstOfficerRecord rec, const Column& c, const CodeTables& tables,
+                const RosterNames& roster)
+{
+    switch (c.kind) {
+    case ColumnKind::Debate:
+        return debateTexts(rec).join(u' ');
+    case ColumnKind::Raw:
+        return rawHex(rec);
+    case ColumnKind::Number:
+        return {};
+    case ColumnKind::Single:
+        break;
+    }
+    if (c.meaning->kind == Meaning::Officer) {
+        return roster.numbered(storedValue(rec, *c.meaning));
+    }
+    const QJsonValue v = jsonValue(rec, *c.meaning, tables);
+    return v.isString() ? v.toString() : QString::number(v.toInteger());
+}
+
+// JSON is written by hand so that each officer's keys keep the record layout's order, which
+// QJsonObject would sort.
+void appendJsonString(QString& out, QStringView text)
+{
+    out.append(u'"');
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '"':
+            out.append(u"\\\"");
+            break;
+        case '\\':
+            out.append(u"\\\\");
+            break;
+        case '\n':
+            out.append(u"\\n");
+            break;
+        case '\r':
+            out.append(u"\\r");
+            break;
+        case '\t':
+            out.append(u"\\t");
+            break;
+        default:
+            if (c.unicode() < 0x20) {
+                out.append(QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0')));
+            } else {
+                out.append(c);
+            }
+        }
+    }
+    out.append(u'"');
+}
+
+void appendJson(QString& out, const QJsonValue& v)
+{
+    if (v.isString()) {
+        appendJsonString(out, v.toString());
+    } else if (v.isNull()) {
+        out.append(u"null");
+    } else if (v.isArray()) {
+        out.append(u'[');
+        const QJsonArray a = v.toArray();
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (i > 0) {
+                out.append(u", ");
+            }
+            appendJson(out, a[i]);
+        }
+        out.append(u']');
+    } else {
+        out.append(QString::number(v.toInteger()));
+    }
+}
+
+QByteArray exportJson(const OfficerFile& file, std::span<const int> officers,
+                      const CodeTables& tables)
+{
+    QString out;
+    out.reserve(qsizetype(officers.size()) * 3000 + 100);
+    out.append(QStringLiteral("{\n  \"format\": \"%1\",\n  \"version\": %2,\n  \"officers\": [")
+                   .arg(QLatin1StringView(kFormatName))
+                   .arg(kFormatVersion));
+    bool firstOfficer = true;
+    for (const int number : officers) {
+        const ConstOfficerRecord rec = file.record(slotOfOfficer(number));
+        out.append(firstOfficer ? u"\n    {" : u",\n    {");
+        firstOfficer = false;
+        out.append(QStringLiteral("\n      \"number\": %1").arg(number));
+        for (const Field& f : allFields) {
+            out.append(u",\n      ");
+            appendJsonString(out, nameOf(f));
+            out.append(u": ");
+            if (isRelationList(f)) {
+                appendJson(out, jsonList(rec, f, tables));
+            } else if (isDebateSkills(f)) {
+                appendJson(out, QJsonArray::fromStringList(debateTexts(rec)));
+            } else {
+                appendJson(out, jsonValue(rec, meaningOf(f), tables));
+            }
+        }
+        out.append(u",\n      \"raw\": ");
+        appendJsonString(out, rawHex(rec));
+        out.append(u"\n    }");
+    }
+    out.append(officers.empty() ? u"]\n}\n" : u"\n  ]\n}\n");
+    return out.toUtf8();
+}
+
+QByteArray exportCsv(const OfficerFile& file, std::span<const int> officers,
+                     const CodeTables& tables)
+{
+    const RosterNames roster(file, tables);
+    const std::vector<Column>& columns = csvColumns();
+    QString out;
+    out.reserve(qsizetype(officers.size()) * 2500 + 1000);
+    QStringList cells;
+    for (const Column& c : columns) {
+        cells.append(c.label);
+    }
+    csv::appendRow(out, cells);
+    for (const int number : officers) {
+        const ConstOfficerRecord rec = file.record(slotOfOfficer(number));
+        cells.clear();
+        for (const Column& c : columns) {
+            cells.append(c.kind == ColumnKind::Number ? QString::number(number)
+                                                      : csvText(rec, c, tables, roster));
+        }
+        csv::appendRow(out, cells);
+    }
+    return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Import: the checks and stores both formats share.
+
+struct Place
+{
+    int officer = 0;
+    int row = 0;
+    int entry = 0;
+};
+
+// One officer of the document on its way into the file.
+struct Draft
+{
+    int number = 0;
+    Record work{};
+};
+
+QString jsonText(const QJsonValue& v)
+{
+    switch (v.type()) {
+    case QJsonValue::String:
+        return v.toString();
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double: {
+        const double d = v.toDouble();
+        return std::floor(d) == d && std::abs(d) < 1e15 ? QString::number(qint64(d))
+                                                        : QString::number(d);
+    }
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+    default:
+        return {};
+    }
+}
+
+std::optional<double> jsonInteger(const QJsonValue& v)
+{
+    if (!v.isDouble()) {
+        return std::nullopt;
+    }
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || std::floor(d) != d) {
+        return std::nullopt;
+    }
+    return d;
+}
+
+// Line breaks as the form has them; a spreadsheet may give CR LF inside a cell.
+QString withFormBreaks(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+class Importer
+{
+public:
+    Importer(const OfficerFile& file, const CodeTables& tables, const ImportOptions& options)
+        : file_(file), tables_(tables), options_(options)
+    {
+    }
+
+    QList<ImportProblem> problems;
+    std::vector<Draft> drafts;
+
+    void refuse(const QString& why) { report({}, {}, {}, why); }
+
+    void report(const Place& at, const QString& field, const QString& value, const QString& why)
+    {
+        ImportProblem p;
+        p.officer = at.officer;
+        p.row = at.row;
+        p.entry = at.entry;
+        p.field = field;
+        p.value = value;
+        p.why = why;
+        problems.append(p);
+    }
+
+    const OfficerFile& file() const { return file_; }
+    const CodeTables& tables() const { return tables_; }
+    const ImportOptions& options() const { return options_; }
+
+    // The officer number a document gives, checked; 0 when it is bad (reported).
+    int officerNumber(const Place& at, const QString& field, const QString& shown,
+                      std::optional<double> value)
+    {
+        if (!value || !isCustomOfficer(int(std::clamp(*value, -1.0, 100000.0)))) {
+            report(at, field, shown,
+                   QStringLiteral("须是 %1 到 %2 之间的新武将编号")
+                       .arg(kFirstOfficerNumber)
+                       .arg(kLastOfficerNumber));
+            return 0;
+        }
+        return int(*value);
+    }
+
+    // Refuses a second officer with the same number.
+    bool claim(const Place& at, int number)
+    {
+        if (!claimed_.contains(number)) {
+            claimed_.insert(number);
+            return true;
+        }
+        report(at, kNumberLabel, QString::number(number),
+               QStringLiteral("武将 %1 在文件中出现了不止一次").arg(number));
+        return false;
+    }
+
+    // The start of an officer: the raw bytes when given (and good), else its record in the file,
+    // else (the number being bad) a blank record, so that the fields are still checked.
+    bool startFromRaw(const Place& at, const QString& hex, Record& rec)
+    {
+        static const QRegularExpression hexDigits(QStringLiteral("^[0-9A-Fa-f]*$"));
+        if (hex.size() != kRawDigits || !hexDigits.match(hex).hasMatch()) {
+            report(at, kRawKey, hex,
+                   QStringLiteral("须是 %1 个十六进制数字（记录的 %2 个字节）")
+                       .arg(kRawDigits)
+                       .arg(kRecordSize));
+            return false;
+        }
+        const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
+        std::copy(bytes.begin(), bytes.end(), rec.begin());
+        return true;
+    }
+    Record startFromFile(int number) const
+    {
+        Record rec{};
+        if (isCustomOfficer(number)) {
+            const ConstOfficerRecord from = file_.record(slotOfOfficer(number));
+            std::copy(from.begin(), from.end(), rec.begin());
+        }
+        return rec;
+    }
+
+    void storeNumber(const Place& at, OfficerRecord work, const FieldMeaning& m, double value,
+                     const QString& shown)
+    {
+        const int max = m.field.size == 2 ? 0xFFFF : 0xFF;
+        if (value < 0 || value > max) {
+            report(at, labelOf(m), shown, QStringLiteral("须在 0 到 %1 之间").arg(max));
+            return;
+        }
+        storeValue(work, m, int(value));
+    }
+
+    void storeItem(const Place& at, OfficerRecord work, const FieldMeaning& m, const QString& text)
+    {
+        int found = -1;
+        int count = 0;
+        for (std::size_t i = 0; i < m.items.size(); ++i) {
+            if (m.items[i] == text) {
+                found = int(i);
+                ++count;
+            }
+        }
+        if (count == 0) {
+            report(at, labelOf(m), text, QStringLiteral("不是列表中的一项"));
+        } else if (count > 1) {
+            report(at, labelOf(m), text,
+                   QStringLiteral("在列表中出现了 %1 次，请改用数值").arg(count));
+        } else {
+            storeValue(work, m, valueOfItem(m, found));
+        }
+    }
+
+    void storeOfficer(const Place& at, OfficerRecord work, const FieldMeaning& m,
+                      std::optional<double> number, const QString& shown)
+    {
+        if (!number) {
+            storeValue(work, m, kNoOfficer);
+        } else if (*number < 0 || *number > 0xFFFF) {
+            report(at, labelOf(m), shown, QStringLiteral("须是 0 到 65535 之间的武将编号"));
+        } else {
+            storeValue(work, m, int(*number));
+        }
+    }
+
+    // A name or the biography, checked with the rules of a commit but never cut.
+    void storeText(const Place& at, OfficerRecord work, const FieldMeaning& m, const QString& text)
+    {
+        const bool name = m.kind == Meaning::Name;
+        QString stored = text;
+        if (!name) {
+            stored.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+        }
+        const StorableText storable = storableText(stored, tables_);
+        switch (storable.verdict) {
+        case StorableText::Verdict::TablesIncomplete:
+            report(at, labelOf(m), text, QStringLiteral("码表没有完整载入，无法写入文字"));
+            return;
+        case StorableText::Verdict::Unstorable:
+            report(at, labelOf(m), text,
+                   QStringLiteral("有无法存入新武将档的字符：%1").arg(storable.refused));
+            return;
+        case StorableText::Verdict::Storable:
+            break;
+        }
+        if (storable.gbk.size() > m.field.size) {
+            report(at, labelOf(m), text,
+                   QStringLiteral("最多 %1 个字节，这里有 %2 个字节")
+                       .arg(m.field.size)
+                       .arg(storable.gbk.size()));
+            return;
+        }
+        try {
+            const QByteArray bytes = name ? storeName(text, m.label, m.field.size, tables_)
+                                          : storeBiography(text, m.label, m.field.size, tables_);
+            std::copy(bytes.begin(), bytes.end(), bytesOf(work, m.field).begin());
+        } catch (const StoreError& e) {
+            report(at, labelOf(m), text, QString::fromUtf8(e.what()));
+        }
+    }
+
+    void storeDebate(const Place& at, OfficerRecord work, const QStringList& texts,
+                     const QString& shown)
+    {
+        std::uint8_t bits = readU8(work, debateSkills) & ~kDebateSkillBits;
+        bool good = true;
+        for (const QString& t : texts) {
+            bool known = false;
+            for (const std::uint8_t mask : debateSkillMasks) {
+                if (meaningOf(debateSkills, mask).label == t) {
+                    bits |= mask;
+                    known = true;
+                }
+            }
+            if (!known) {
+                report(at, kDebateSkillsLabel.toString(), shown,
+                       QStringLiteral("“%1”不是舌战特技").arg(t));
+                good = false;
+            }
+        }
+        if (good) {
+            writeU8(work, debateSkills, bits);
+        }
+    }
+
+    // Without raw bytes and without a commitMarker an officer is marked as a commit marks it.
+    static void markCommitted(OfficerRecord work, bool hasRaw, bool hasMarker)
+    {
+        if (!hasRaw && !hasMarker) {
+            writeU8(work, commitMarker, kCommitted);
+        }
+    }
+
+    void add(int number, const Record& work)
+    {
+        if (number != 0) {
+            drafts.push_back({number, work});
+        }
+    }
+
+    ImportResult finish()
+    {
+        ImportResult result;
+        if (problems.isEmpty() && drafts.empty()) {
+            refuse(QStringLiteral("文件中没有武将"));
+        }
+        if (!problems.isEmpty()) {
+            result.problems = problems;
+            return result;
+        }
+        result.image = file_;
+        for (const Draft& d : drafts) {
+            const int slot = slotOfOfficer(d.number);
+            const ConstOfficerRecord before = file_.record(slot);
+            const OfficerRecord after = result.image.record(slot);
+            std::copy(d.work.begin(), d.work.end(), after.begin());
+            ImportedOfficer o;
+            o.number = d.number;
+            for (const Field& f : allFields) {
+                const auto a = bytesOf(before, f);
+                const auto b = bytesOf(ConstOfficerRecord(after), f);
+                if (!std::equal(a.begin(), a.end(), b.begin())) {
+                    o.changedFields.push_back(f);
+                }
+            }
+            for (const Range& r : preserved) {
+                o.otherBytesChanged |=
+                    !std::equal(before.begin() + r.offset, before.begin() + r.offset + r.size,
+                                after.begin() + r.offset);
+            }
+            result.officers.append(o);
+        }
+        return result;
+    }
+
+private:
+    const OfficerFile& file_;
+    const CodeTables& tables_;
+    const ImportOptions& options_;
+    QSet<int> claimed_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Import of JSON.
+
+void applyJson(Importer& in, const Place& at, OfficerRecord work, const FieldMeaning& m,
+               const QJsonValue& v)
+{
+    const QString shown = jsonText(v);
+    switch (m.kind) {
+    case Meaning::Name:
+    case Meaning::Biography:
+        if (!v.isString()) {
+            in.report(at, labelOf(m), shown, QStringLiteral("须是文字"));
+        } else {
+            in.storeText(at, work, m, v.toString());
+        }
+        return;
+    case Meaning::Officer:
+        if (v.isNull()) {
+            in.storeOfficer(at, work, m, std::nullopt, shown);
+        } else if (const auto n = jsonInteger(v)) {
+            in.storeOfficer(at, work, m, n, shown);
+        } else {
+            in.report(at, labelOf(m), shown, QStringLiteral("须是武将编号，或 null 表示无"));
+        }
+        return;
+    case Meaning::Choice:
+    case Meaning::Skill:
+    case Meaning::Aptitude:
+        if (v.isString()) {
+            in.storeItem(at, work, m, v.toString());
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    if (const auto n = jsonInteger(v)) {
+        in.storeNumber(at, work, m, *n, shown);
+    } else {
+        in.report(at, labelOf(m), shown,
+                  isListed(m) ? QStringLiteral("须是列表中的一项或一个整数")
+                              : QStringLiteral("须是整数"));
+    }
+}
+
+void importJsonOfficer(Importer& in, const QJsonObject& o, int entry)
+{
+    static const QHash<QString, Field> fields = [] {
+        QHash<QString, Field> out;
+        for (const Field& f : allFields) {
+            out.insert(nameOf(f), f);
+        }
+        return out;
+    }();
+
+    Place at;
+    at.entry = entry;
+    int number = 0;
+    if (in.options().target) {
+        number = *in.options().target;
+    } else if (!o.contains(kNumberKey)) {
+        in.report(at, kNumberKey, {}, QStringLiteral("缺少武将编号"));
+    } else {
+        const QJsonValue v = o.value(kNumberKey);
+        number = in.officerNumber(at, kNumberKey, jsonText(v), jsonInteger(v));
+    }
+    if (number != 0) {
+        at.officer = number;
+        at.entry = 0;
+        if (!in.claim(at, number)) {
+            number = 0;
+        }
+    }
+
+    const QJsonValue raw = o.value(kRawKey);
+    const bool hasRaw = !raw.isUndefined() && !raw.isNull();
+    Record base = in.startFromFile(number);
+    if (hasRaw) {
+        if (!raw.isString()) {
+            in.report(at, kRawKey, jsonText(raw), QStringLiteral("须是十六进制文字"));
+        } else {
+            in.startFromRaw(at, raw.toString(), base);
+        }
+    }
+    const ConstOfficerRecord from(base);
+    Record work = base;
+
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        const QString key = it.key();
+        const QJsonValue v = it.value();
+        if (key == kNumberKey || key == kRawKey) {
+            continue;
+        }
+        const auto found = fields.constFind(key);
+        if (found == fields.cend()) {
+            in.report(at, key, jsonText(v), QStringLiteral("不是武将的字段"));
+            continue;
+        }
+        const Field& f = *found;
+        if (isRelationList(f)) {
+            const QJsonArray list = v.toArray();
+            if (!v.isArray() || list.size() > kRelationEntries) {
+                in.report(at, key, jsonText(v),
+                          QStringLiteral("须是最多 %1 个武将编号的列表").arg(kRelationEntries));
+                continue;
+            }
+            for (int e = 0; e < kRelationEntries; ++e) {
+                const FieldMeaning& m = meaningOf(relationEntry(f, e));
+                const QJsonValue entryValue = e < list.size() ? list[e] : QJsonValue();
+                if (entryValue != jsonValue(from, m, in.tables())) {
+                    applyJson(in, at, work, m, entryValue);
+                }
+            }
+        } else if (isDebateSkills(f)) {
+            QStringList texts;
+            bool strings = v.isArray();
+            for (const QJsonValue& t : v.toArray()) {
+                strings &= t.isString();
+                texts.append(t.toString());
+            }
+            if (!strings) {
+                in.report(at, kDebateSkillsLabel.toString(), jsonText(v),
+                          QStringLiteral("须是舌战特技的列表，例如 [\"大喝\", \"逆上\"]"));
+            } else {
+                const QStringList had = debateTexts(from);
+                if (QSet<QString>(texts.begin(), texts.end()) !=
+                    QSet<QString>(had.begin(), had.end())) {
+                    in.storeDebate(at, work, texts, jsonText(v));
+                }
+            }
+        } else {
+            const FieldMeaning& m = meaningOf(f);
+            if (v != jsonValue(from, m, in.tables())) {
+                applyJson(in, at, work, m, v);
+            }
+        }
+    }
+    Importer::markCommitted(work, hasRaw, o.contains(nameOf(commitMarker)));
+    in.add(number, work);
+}
+
+void importJson(Importer& in, QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes = bytes.sliced(3);
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes.toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        in.refuse(QStringLiteral("不是有效的 JSON（第 %1 个字节处：%2）")
+                      .arg(error.offset + 1)
+                      .arg(error.errorString()));
+        return;
+    }
+    const QJsonObject root = doc.object();
+    if (!doc.isObject() || root.value(QStringLiteral("format")).toString() != kFormatName) {
+        in.refuse(QStringLiteral("不是 Veltrane 的武将文件（缺少 \"format\": \"%1\"）")
+                      .arg(QLatin1StringView(kFormatName)));
+        return;
+    }
+    const QJsonValue version = root.value(QStringLiteral("version"));
+    const std::optional<double> v = jsonInteger(version);
+    if (!v || *v < 1) {
+        in.refuse(QStringLiteral("版本号“%1”无效").arg(jsonText(version)));
+        return;
+    }
+    if (*v > kFormatVersion) {
+        in.refuse(
+            QStringLiteral("文件的格式版本为 %1，比本程序能读的版本 %2 新，请用新版的程序导入")
+                .arg(jsonText(version))
+                .arg(kFormatVersion));
+        return;
+    }
+    const QJsonValue officers = root.value(QStringLiteral("officers"));
+    if (!officers.isArray()) {
+        in.refuse(QStringLiteral("缺少武将列表 \"officers\""));
+        return;
+    }
+    const QJsonArray list = officers.toArray();
+    if (in.options().target && list.size() > 1) {
+        in.refuse(QStringLiteral("文件中有 %1 名武将，只有一名武将时才能导入到所选的位置")
+                      .arg(list.size()));
+        return;
+    }
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (!list[i].isObject()) {
+            Place at;
+            at.entry = int(i + 1);
+            in.report(at, {}, jsonText(list[i]), QStringLiteral("须是一个武将对象 {…}"));
+            continue;
+        }
+        importJsonOfficer(in, list[i].toObject(), int(i + 1));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Import of CSV.
+
+// UTF-8 with or without a byte-order mark; what is not valid UTF-8 is GBK, which older
+// spreadsheets write for Chinese.
+QString decodeCsv(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        return QString::fromUtf8(bytes.sliced(3));
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError()) {
+        return text;
+    }
+    return fromGbk(bytes);
+}
+
+std::optional<double> csvInteger(const QString& text)
+{
+    const std::optional<std::int32_t> n = parseInteger(text.trimmed());
+    return n ? std::optional<double>(*n) : std::nullopt;
+}
+
+// "850 秦岚", "850" or empty (none); the name is there for people and is not checked.
+std::optional<std::optional<double>> csvOfficer(const QString& text)
+{
+    static const QRegularExpression numbered(QStringLiteral("^\\s*(\\d+)(?:\\s.*)?$"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t == u"无") {
+        return std::optional<double>();
+    }
+    const QRegularExpressionMatch match = numbered.match(t);
+    if (!match.hasMatch() || match.capturedLength(1) > 9) {
+        return std::nullopt;
+    }
+    return std::optional<double>(match.captured(1).toDouble());
+}
+
+QStringList csvDebate(const QString& text)
+{
+    static const QRegularExpression spaces(QStringLiteral("[\\s、，,]+"));
+    return text.split(spaces, Qt::SkipEmptyParts);
+}
+
+void applyCsv(Importer& in, const Place& at, OfficerRecord work, const FieldMeaning& m,
+              const QString& text)
+{
+    switch (m.kind) {
+    case Meaning::Name:
+        in.storeText(at, work, m, text);
+        return;
+    case Meaning::Biography:
+        in.storeText(at, work, m, withFormBreaks(text));
+        return;
+    case Meaning::Officer:
+        if (const auto officer = csvOfficer(text)) {
+            in.storeOfficer(at, work, m, *officer, text);
+        } else {
+            in.report(at, labelOf(m), text,
+                      QStringLiteral("须是武将编号，例如“850 秦岚”，空着表示无"));
+        }
+        return;
+    case Meaning::Choice:
+    case Meaning::Skill:
+    case Meaning::Aptitude: {
+        const QString t = text.trimmed();
+        const std::optional<double> n = csvInteger(t);
+        if (!n || std::find(m.items.begin(), m.items.end(), t) != m.items.end()) {
+            in.storeItem(at, work, m, t);
+            return;
+        }
+        in.storeNumber(at, work, m, *n, text);
+        return;
+    }
+    default:
+        if (const auto n = csvInteger(text)) {
+            in.storeNumber(at, work, m, *n, text);
+        } else {
+            in.report(at, labelOf(m), text, QStringLiteral("须是整数"));
+        }
+    }
+}
+
+bool sameText(const QString& a, const QString& b)
+{
+    return a == b || withFormBreaks(a) == withFormBreaks(b);
+}
+
+void importCsv(Importer& in, QByteArrayView bytes)
+{
+    const QString text = decodeCsv(bytes);
+    const csv::Table table = csv::parse(text);
+    if (!table.ok()) {
+        Place at;
+        at.row = table.errorRow;
+        in.report(at, {}, {}, QStringLiteral("不是有效的 CSV：%1").arg(table.error));
+        return;
+    }
+    if (table.rows.isEmpty()) {
+        in.refuse(QStringLiteral("文件是空的"));
+        return;
+    }
+
+    // The header: labels or field names, in any order, each column once.
+    const std::vector<Column>& columns = csvColumns();
+    static const QHash<QString, int> byHeader = [&columns] {
+        QHash<QString, int> out;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            out.insert(columns[i].label, int(i));
+            out.insert(columns[i].name, int(i));
+        }
+        return out;
+    }();
+    const QStringList& header = table.rows.front();
+    std::vector<int> columnOf;
+    std::vector<bool> seen(columns.size(), false);
+    int known = 0;
+    for (const QString& cell : header) {
+        const int c = byHeader.value(cell.trimmed(), -1);
+        columnOf.push_back(c);
+        known += c >= 0;
+    }
+    if (known == 0) {
+        in.refuse(QStringLiteral("不是武将的 CSV 文件：第一行须是表头（%1、%2、%3……）")
+                      .arg(kNumberLabel, columns[1].label, columns[2].label));
+        return;
+    }
+    Place headerRow;
+    headerRow.row = 1;
+    int numberColumn = -1;
+    int rawColumn = -1;
+    int markerColumn = -1;
+    for (qsizetype i = 0; i < header.size(); ++i) {
+        const int c = columnOf[std::size_t(i)];
+        if (c < 0) {
+            in.report(headerRow, header[i], {}, QStringLiteral("不是武将的字段"));
+            continue;
+        }
+        if (seen[std::size_t(c)]) {
+            in.report(
+                headerRow, header[i], {},
+                QStringLiteral("与前面的列是同一个字段（%1）").arg(columns[std::size_t(c)].label));
+            continue;
+        }
+        seen[std::size_t(c)] = true;
+        const Column& col = columns[std::size_t(c)];
+        if (col.kind == ColumnKind::Number) {
+            numberColumn = int(i);
+        } else if (col.kind == ColumnKind::Raw) {
+            rawColumn = int(i);
+        } else if (col.meaning && col.meaning->kind == Meaning::CommitMarker) {
+            markerColumn = int(i);
+        }
+    }
+    if (numberColumn < 0 && !in.options().target) {
+        in.report(headerRow, kNumberLabel, {}, QStringLiteral("缺少“编号”一列"));
+    }
+    if (!in.problems.isEmpty()) {
+        return;
+    }
+
+    // Rows a spreadsheet leaves with every cell empty are no officers.
+    std::vector<int> rows;
+    for (qsizetype r = 1; r < table.rows.size(); ++r) {
+        const QStringList& cells = table.rows[r];
+        if (std::any_of(cells.begin(), cells.end(),
+                        [](const QString& c) { return !c.isEmpty(); })) {
+            rows.push_back(int(r));
+        }
+    }
+    if (in.options().target && rows.size() > 1) {
+        in.refuse(QStringLiteral("文件中有 %1 名武将，只有一名武将时才能导入到所选的位置")
+                      .arg(rows.size()));
+        return;
+    }
+
+    const RosterNames roster(in.file(), in.tables());
+    for (const int r : rows) {
+        const QStringList& cells = table.rows[r];
+        Place at;
+        at.row = r + 1;
+        if (cells.size() != header.size()) {
+            in.report(
+                at, {}, {},
+                QStringLiteral("此行有 %1 格，表头有 %2 格").arg(cells.size()).arg(header.size()));
+            continue;
+        }
+        int number = 0;
+        if (in.options().target) {
+            number = *in.options().target;
+        } else {
+            const QString& cell = cells[numberColumn];
+            number = in.officerNumber(at, kNumberLabel, cell, csvInteger(cell));
+        }
+        if (number != 0) {
+            at.officer = number;
+            if (!in.claim(at, number)) {
+                number = 0;
+            }
+        }
+        const bool hasRaw = rawColumn >= 0 && !cells[rawColumn].trimmed().isEmpty();
+        Record base = in.startFromFile(number);
+        if (hasRaw) {
+            in.startFromRaw(at, cells[rawColumn].trimmed(), base);
+        }
+        const ConstOfficerRecord from(base);
+        Record work = base;
+        // The roster names the start's references as the export did: by the target file.
+        for (qsizetype i = 0; i < header.size(); ++i) {
+            const Column& col = columns[std::size_t(columnOf[std::size_t(i)])];
+            const QString& cell = cells[i];
+            if (col.kind == ColumnKind::Number || col.kind == ColumnKind::Raw) {
+                continue;
+            }
+            if (sameText(cell, csvText(from, col, in.tables(), roster))) {
+                continue;
+            }
+            if (col.kind == ColumnKind::Debate) {
+                const QStringList texts = csvDebate(cell);
+                const QStringList had = debateTexts(from);
+                if (QSet<QString>(texts.begin(), texts.end()) !=
+                    QSet<QString>(had.begin(), had.end())) {
+                    in.storeDebate(at, work, texts, cell);
+                }
+                continue;
+            }
+            applyCsv(in, at, work, *col.meaning, cell);
+        }
+        Importer::markCommitted(work, hasRaw, markerColumn >= 0);
+        in.add(number, work);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+QByteArray exportOfficers(const OfficerFile& file, std::span<const int> officers,
+                          OfficerFormat format, const CodeTables& tables)
+{
+    for (const int n : officers) {
+        if (!isCustomOfficer(n)) {
+            throw std::invalid_argument(
+                QStringLiteral("没有编号为 %1 的新武将（新武将的编号是 %2 到 %3）")
+                    .arg(n)
+                    .arg(kFirstOfficerNumber)
+                    .arg(kLastOfficerNumber)
+                    .toStdString());
+        }
+    }
+    return format == OfficerFormat::Json ? exportJson(file, officers, tables)
+                                         : exportCsv(file, officers, tables);
+}
+
+std::vector<int> allOfficers()
+{
+    std::vector<int> out;
+    for (int n = kFirstOfficerNumber; n <= kLastOfficerNumber; ++n) {
+        out.push_back(n);
+    }
+    return out;
+}
+
+QString ImportProblem::place() const
+{
+    if (row > 0) {
+        return QStringLiteral("第 %1 行").arg(row);
+    }
+    if (officer > 0) {
+        return QStringLiteral("武将 %1").arg(officer);
+    }
+    if (entry > 0) {
+        return QStringLiteral("第 %1 个武将").arg(entry);
+    }
+    return {};
+}
+
+QString ImportProblem::text() const
+{
+    constexpr qsizetype kShown = 40;
+    QStringList parts;
+    if (const QString where = place(); !where.isEmpty()) {
+        parts.append(where);
+    }
+    if (!field.isEmpty()) {
+        parts.append(QStringLiteral("“%1”").arg(field));
+    }
+    if (!value.isNull()) {
+        const QString shown = value.size() > kShown ? value.left(kShown) + u'…' : value;
+        parts.append(QStringLiteral("值“%1”").arg(shown));
+    }
+    return parts.isEmpty() ? why : parts.join(u' ') + QStringLiteral("：") + why;
+}
+
+ImportResult importOfficers(QByteArrayView bytes, const OfficerFile& file, const CodeTables& tables,
+                            const ImportOptions& options)
+{
+    Importer in(file, tables, options);
+    if (options.target && !isCustomOfficer(*options.target)) {
+        in.refuse(QStringLiteral("没有编号为 %1 的新武将").arg(*options.target));
+    } else if (bytes.size() > kMaxImportSize) {
+        in.refuse(QStringLiteral("文件太大（%1 字节），最多只能导入 %2 MB")
+                      .arg(bytes.size())
+                      .arg(kMaxImportSize / (1024 * 1024)));
+    } else if (bytes.isEmpty()) {
+        in.refuse(QStringLiteral("文件是空的"));
+    } else if (bytes.contains('\0')) {
+        in.refuse(QStringLiteral("不是 JSON 或 CSV 文本"));
+    } else if (options.format.value_or(detectFormat(bytes)) == OfficerFormat::Json) {
+        importJson(in, bytes);
+    } else {
+        importCsv(in, bytes);
+    }
+    return in.finish();
+}
+
+OfficerFormat detectFormat(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes = bytes.sliced(3);
+    }
+    for (const char c : bytes) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            continue;
+        }
+        return c == '{' || c == '[' ? OfficerFormat::Json : OfficerFormat::Csv;
+    }
+    return OfficerFormat::Csv;
+}
+
+std::optional<OfficerFormat> formatOfFileName(QStringView fileName)
+{
+    if (fileName.endsWith(u".json", Qt::CaseInsensitive)) {
+        return OfficerFormat::Json;
+    }
+    if (fileName.endsWith(u".csv", Qt::CaseInsensitive)) {
+        return OfficerFormat::Csv;
+    }
+    return std::nullopt;
+}
+
+void writeExportFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        throw IoError(file.errorString(), path);
+    }
+}
+
+} // namespace veltrane
