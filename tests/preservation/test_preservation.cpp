@@ -19,10 +19,12 @@
 #include "editor/FormControls.h"
 #include "officerfile/OfficerRecord.h"
 #include "support/MainWindowFixture.h"
+#include "support/RandomOfficerFiles.h"
 #include "textconv/Gbk.h"
 
 using namespace veltrane;
 using veltrane::test::MainWindowFixture;
+using veltrane::test::randomOfficerFile;
 using veltrane::test::readFile;
 using veltrane::test::writeFile;
 
@@ -37,32 +39,8 @@ constexpr int kScale = 1;
 constexpr int kLoadSaveFiles = 3000 / kScale;
 constexpr int kCommitAllFiles = 24 / kScale;
 constexpr int kEditFiles = 640 / kScale;
-constexpr std::size_t kLargestFile = 200000;
 
 using FC = FormControls;
-
-// A file of random bytes, 113,640..200,000 long; some records get the values a commit
-// normalises, which random bytes seldom hold.
-QByteArray randomFile(std::mt19937_64& random)
-{
-    std::uniform_int_distribution<std::size_t> size(kMinimumFileSize, kLargestFile);
-    QByteArray bytes(qsizetype(size(random)), '\0');
-    for (char& b : bytes) {
-        b = char(random());
-    }
-    for (int slot = 1; slot <= kSlotCount; ++slot) {
-        if (random() % 4 != 0) {
-            continue;
-        }
-        char* rec = bytes.data() + kHeaderSize + kRecordSize * std::size_t(slot - 1);
-        rec[skill.offset] = char(100);
-        rec[debateSkills.offset] = char(0x07 | (random() & 0xF8));
-        rec[father.offset] = char(1000 & 0xFF);
-        rec[father.offset + 1] = char(1000 >> 8);
-        rec[spearAptitude.offset] = char(4);
-    }
-    return bytes;
-}
 
 // The officer-reference fields, which a commit writes back as 0xFFFF where they held 1000.
 std::vector<Field> officerFields()
@@ -162,12 +140,12 @@ TEST_F(Preservation, OpenThenSaveKeepsEveryByteOfThousandsOfRandomFiles)
     const auto start = std::chrono::steady_clock::now();
     std::size_t bytesTried = 0;
     for (int i = 0; i < kLoadSaveFiles; ++i) {
-        QByteArray bytes = randomFile(random);
+        QByteArray bytes = randomOfficerFile(random);
         // The two ends of the size range, once each.
         if (i == 0) {
             bytes.truncate(qsizetype(kMinimumFileSize));
         } else if (i == 1) {
-            bytes.resize(qsizetype(kLargestFile), 'x');
+            bytes.resize(qsizetype(test::kLargestRandomFile), 'x');
         }
         open(bytes);
         w->S1Click();
@@ -184,7 +162,7 @@ TEST_F(Preservation, CommittingEveryOfficerUntouchedChangesOnlyTheNormalisedByte
 {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kCommitAllFiles; ++i) {
-        const QByteArray bytes = randomFile(random);
+        const QByteArray bytes = randomOfficerFile(random);
         open(bytes);
         for (int n = kFirstOfficerNumber; n <= kLastOfficerNumber; ++n) {
             ASSERT_NO_FATAL_FAILURE(select(n));
@@ -321,7 +299,7 @@ TEST_F(Preservation, EditingOneFieldChangesOnlyThatFieldAndTheCommittedRecord)
 
     int perKind[Edit::Biography + 1] = {};
     for (int i = 0; i < kEditFiles; ++i) {
-        const QByteArray bytes = randomFile(random);
+        const QByteArray bytes = randomOfficerFile(random);
         open(bytes);
         const int slot = 1 + int(random() % kSlotCount);
         // Each kind of control as often as any other, then one of its fields.
