@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 dir=${VELTRANE_FUZZ_DIR:-build-fuzz}
 jobs=${VELTRANE_JOBS:-$(nproc)}
 seconds=${VELTRANE_FUZZ_SECONDS:-30}
-all_targets=(officerfile archive codetables conversion gametext commit)
+all_targets=(officerfile archive codetables conversion gametext commit csv importjson importcsv)
 
 seeds=0
 parallel=0
@@ -30,7 +30,7 @@ done
 
 # Large enough for an officer file with a tail and an archive with a few blocks.
 declare -A max_len=([officerfile]=200000 [archive]=160000 [codetables]=24000 [conversion]=4096
-    [gametext]=4096 [commit]=2048)
+    [gametext]=4096 [commit]=2048 [csv]=8192 [importjson]=65536 [importcsv]=65536)
 # The editor's widgets keep Qt's caches from one input to the next, which sends libFuzzer's leak
 # check after every input over the whole heap (ten times slower), and at exit Qt's statics are
 # gone before the form could be torn down; leaks of that target are checked when the sanitizer

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 
+#include "exchange/OfficerExchange.h"
 #include "officerfile/OfficerRecord.h"
 #include "portraits/PortraitArchive.h"
 #include "textconv/CodeTables.h"
@@ -189,6 +190,48 @@ void commits(const CodeTables& tables)
     }
 }
 
+// Documents of a few sample officers (each seed is read into the sample file again): as
+// exported, edited by hand without raw bytes, into a target slot, as GBK, and refused.
+void exchanges(const CodeTables& tables)
+{
+    const sample::OfficerFileBuilder builder = sample::buildSampleOfficerFile(tables);
+    const QByteArray bytes = builder.bytes();
+    OfficerFile file;
+    std::copy(bytes.begin() + qsizetype(kHeaderSize),
+              bytes.begin() + qsizetype(kHeaderSize + kImageSize), file.bytes().begin());
+    const std::vector<int> some{850, 851, 856};
+    const QByteArray plain("\0\0", 2);
+    const QByteArray toSlot("\1\x20", 2);
+
+    seed("importjson", "exported", plain + exportOfficers(file, some, OfficerFormat::Json, tables));
+    seed("importjson", "one-into-a-slot",
+         toSlot + exportOfficers(file, std::vector{851}, OfficerFormat::Json, tables));
+    seed("importjson", "edited-without-raw",
+         plain + QStringLiteral("{\"format\": \"veltrane-officers\", \"version\": 1, "
+                                "\"officers\": [{\"number\": 852, \"familyName\": \"赵\", "
+                                "\"leadership\": 95, \"skill\": \"神算\", \"father\": null, "
+                                "\"likedOfficers\": [851], \"debateSkills\": [\"大喝\"]}]}")
+                     .toUtf8());
+    seed("importjson", "refused",
+         plain + QByteArray("{\"format\": \"veltrane-officers\", \"version\": 1, "
+                            "\"officers\": [{\"number\": 853, \"leadership\": 300}]}"));
+
+    seed("importcsv", "exported", plain + exportOfficers(file, some, OfficerFormat::Csv, tables));
+    seed("importcsv", "one-into-a-slot",
+         toSlot + exportOfficers(file, std::vector{851}, OfficerFormat::Csv, tables));
+    const QString edited =
+        QStringLiteral("编号,姓,统率,特技,父亲,亲近武将1,舌战特技,列传\r\n"
+                       "852,赵,95,神算,851 秦岚,,大喝 逆上,\"常山\r\n真定人\"\r\n");
+    seed("importcsv", "edited-without-raw", plain + edited.toUtf8());
+    seed("importcsv", "gbk", plain + toGbk(edited).bytes);
+    seed("importcsv", "refused", plain + QByteArray("编号,统率\r\n853,300\r\n"));
+
+    seed("csv", "spreadsheet",
+         QByteArray("a,\"b,c\",\"say \"\"hi\"\"\"\r\n\"two\r\nlines\",,x\n\r\nlast"));
+    seed("csv", "cells-and-rows", QByteArray("a\0b,\"\0\r\n\1c\1\1d", 14));
+    seed("csv", "unclosed", QByteArray("x\r\n\"open,y"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -209,6 +252,7 @@ int main(int argc, char** argv)
         conversions(tables);
         gameTexts(tables);
         commits(tables);
+        exchanges(tables);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "veltrane_fuzz_seeds: %s\n", e.what());
         return 1;

@@ -1,0 +1,120 @@
+// What the import fuzz targets share: the officer file they import into (the sample officers),
+// and the check, written from the format's rules rather than from the reader, that an import
+// changed nothing when it refused and only what the document names when it accepted.
+#pragma once
+
+#include <set>
+
+#include <QCoreApplication>
+
+#include "FuzzSupport.h"
+#include "exchange/OfficerExchange.h"
+#include "officerfile/FieldMeaning.h"
+#include "textconv/CodeTables.h"
+#include "tools/sample/SampleOfficers.h"
+
+namespace veltrane::fuzz {
+
+struct ExchangeWorld
+{
+    CodeTables tables;
+    OfficerFile file;
+};
+
+inline ExchangeWorld& exchangeWorld()
+{
+    static ExchangeWorld* world = [] {
+        auto* w = new ExchangeWorld;
+        w->tables.loadCodeTables(QStringLiteral(VELTRANE_FUZZ_TABLES));
+        const QByteArray bytes = sample::buildSampleOfficerFile(w->tables).bytes();
+        std::copy(bytes.begin() + qsizetype(kHeaderSize),
+                  bytes.begin() + qsizetype(kHeaderSize + kImageSize), w->file.bytes().begin());
+        return w;
+    }();
+    return *world;
+}
+
+// What the document names for one officer: where it goes, whether it brings its raw bytes, and
+// the fields it gives (by their offset in the record layout).
+struct NamedOfficer
+{
+    int number = 0;
+    bool raw = false;
+    std::set<std::uint16_t> fields;
+};
+
+// ImportOptions from the input's first byte: bit 0 asks for a target, the second byte picks it.
+inline ImportOptions optionsFrom(Input& in, OfficerFormat format)
+{
+    ImportOptions options;
+    options.format = format;
+    const std::uint8_t flags = in.byte();
+    const std::uint8_t target = in.byte();
+    if (flags & 1) {
+        options.target = kFirstOfficerNumber + target % kSlotCount;
+    }
+    return options;
+}
+
+inline bool sameBytes(ConstOfficerRecord a, ConstOfficerRecord b, std::uint16_t offset,
+                      std::uint16_t size)
+{
+    return std::equal(a.begin() + offset, a.begin() + offset + size, b.begin() + offset);
+}
+
+// The invariants of one import of `named` (what the document names, worked out by the target).
+inline void checkImport(const ImportResult& r, const OfficerFile& file,
+                        const std::vector<NamedOfficer>& named)
+{
+    if (!r.ok()) {
+        FUZZ_CHECK(r.officers.isEmpty() && r.image == OfficerFile(),
+                   "a refused document applies nothing");
+        for (const ImportProblem& p : r.problems) {
+            FUZZ_CHECK(!p.why.isEmpty() && !p.text().isEmpty(), "every problem says why");
+        }
+        return;
+    }
+    FUZZ_CHECK(qsizetype(named.size()) == r.officers.size(),
+               "an accepted document imports each of its officers once");
+    std::set<int> imported;
+    for (qsizetype i = 0; i < r.officers.size(); ++i) {
+        const ImportedOfficer& o = r.officers[i];
+        const NamedOfficer& n = named[std::size_t(i)];
+        FUZZ_CHECK(o.number == n.number, "each officer goes where the document or target says");
+        FUZZ_CHECK(imported.insert(o.number).second, "no officer is imported twice");
+        const ConstOfficerRecord before = file.record(slotOfOfficer(o.number));
+        const ConstOfficerRecord after = r.image.record(slotOfOfficer(o.number));
+
+        std::set<std::uint16_t> reported;
+        for (const Field& f : o.changedFields) {
+            reported.insert(f.offset);
+        }
+        bool otherChanged = false;
+        for (const Field& f : allFields) {
+            const bool changed = !sameBytes(before, after, f.offset, f.size);
+            FUZZ_CHECK(changed == reported.contains(f.offset),
+                       "the changed fields are exactly the fields whose bytes differ");
+            if (changed && !n.raw) {
+                FUZZ_CHECK(n.fields.contains(f.offset) || f.offset == commitMarker.offset,
+                           "without raw bytes only the fields the document names change");
+            }
+        }
+        for (const Range& p : preserved) {
+            otherChanged |= !sameBytes(before, after, p.offset, p.size);
+        }
+        FUZZ_CHECK(otherChanged == o.otherBytesChanged, "changes outside the fields are reported");
+        FUZZ_CHECK(n.raw || !otherChanged, "bytes no field names change only through raw");
+        if (!n.raw && !n.fields.contains(commitMarker.offset)) {
+            FUZZ_CHECK(readU8(after, commitMarker) == kCommitted,
+                       "without raw and commitMarker an officer is marked committed");
+        }
+    }
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        if (!imported.contains(officerOfSlot(slot))) {
+            FUZZ_CHECK(sameBytes(file.record(slot), r.image.record(slot), 0, kRecordSize),
+                       "an officer the document does not hold keeps every byte");
+        }
+    }
+}
+
+} // namespace veltrane::fuzz
