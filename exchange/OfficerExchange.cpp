@@ -515,8 +515,13 @@ public:
             return;
         }
         try {
-            const QByteArray bytes = name ? storeName(text, m.label, m.field.size, tables_)
-                                          : storeBiography(text, m.label, m.field.size, tables_);
+            // The breaks of the biography that the document left in place keep their stored
+            // form, as a commit keeps them; the size check above counts every break as CR LF.
+            const QByteArray bytes =
+                name ? storeName(text, m.label, m.field.size, tables_)
+                     : storeBiography(
+                           text, m.label, m.field.size, tables_,
+                           shownBiography(bytesOf(ConstOfficerRecord(work), m.field), tables_));
             std::copy(bytes.begin(), bytes.end(), bytesOf(work, m.field).begin());
         } catch (const StoreError& e) {
             report(at, labelOf(m), text, QString::fromUtf8(e.what()));
