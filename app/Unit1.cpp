@@ -98,6 +98,10 @@ TForm1::TForm1(Dialogs& dialogs, const Places& places, QWidget* parent)
 TForm1::~TForm1()
 {
     qApp->removeEventFilter(this);
+    // Cleared while the window is whole: clearing the stack announces the new undo text, which
+    // the menu items take, and Qt would otherwise do it from ~QObject, after TForm1 is gone.
+    delete undoStack_;
+    undoStack_ = nullptr;
 }
 
 void TForm1::attachWindows(TForm2* about, TForm3* chooser)
