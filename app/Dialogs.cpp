@@ -63,8 +63,10 @@ int QtDialogs::ask(QWidget* parent, const QString& text, const QStringList& butt
 std::optional<QString> QtDialogs::openFile(QWidget* parent, const QString& startFolder,
                                            const QString& filter)
 {
-    // A typed name of a file that does not exist is accepted; the load then reports it.
-    QFileDialog dialog(parent, QString(), startFolder, filter);
+    // A typed name of a file that does not exist is accepted; the load then reports it. The
+    // folder is set on its own, so the name box starts empty whatever the folder is called.
+    QFileDialog dialog(parent, QString(), QString(), filter);
+    dialog.setDirectory(startFolder);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::ReadOnly, false);
@@ -86,14 +88,26 @@ std::optional<QString> QtDialogs::saveFile(QWidget* parent, const QString& start
     return dialog.selectedFiles().front();
 }
 
-std::optional<QString> QtDialogs::chooseFolder(QWidget* parent, const QString& titleText)
+std::optional<QString> QtDialogs::chooseFolder(QWidget* parent, const QString& titleText,
+                                               const QString& startFolder,
+                                               const QStringList& places)
 {
-    const QString folder =
-        QFileDialog::getExistingDirectory(parent, titleText, QString(), QFileDialog::ShowDirsOnly);
-    if (folder.isEmpty()) {
+    QFileDialog dialog(parent, titleText);
+    dialog.setFileMode(QFileDialog::Directory);
+    // The desktop's own dialogs ignore the sidebar, and the Steam libraries lie in hidden
+    // folders that they do not show.
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    QList<QUrl> sidebar;
+    for (const QString& place : places) {
+        sidebar << QUrl::fromLocalFile(place);
+    }
+    dialog.setSidebarUrls(sidebar);
+    dialog.setDirectory(startFolder);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty() ||
+        dialog.selectedFiles().front().isEmpty()) {
         return std::nullopt;
     }
-    return folder;
+    return dialog.selectedFiles().front();
 }
 
 void QtDialogs::openUrl(const QUrl& url)

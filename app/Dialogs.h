@@ -37,8 +37,11 @@ public:
     // cancelled. Asks before overwriting an existing file.
     virtual std::optional<QString> saveFile(QWidget* parent, const QString& startPath,
                                             const QString& filter) = 0;
-    // Folder browser offering only folders; nullopt when cancelled.
-    virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& title) = 0;
+    // Folder browser offering only folders, opened at `startFolder` with `places` (folders) in
+    // its sidebar; nullopt when cancelled.
+    virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& title,
+                                                const QString& startFolder,
+                                                const QStringList& places) = 0;
     // Hands a web address to the desktop.
     virtual void openUrl(const QUrl& url) = 0;
     // Runs one of the program's own windows modally until it closes; returns its result
@@ -57,7 +60,9 @@ public:
                                     const QString& filter) override;
     std::optional<QString> saveFile(QWidget* parent, const QString& startPath,
                                     const QString& filter) override;
-    std::optional<QString> chooseFolder(QWidget* parent, const QString& title) override;
+    std::optional<QString> chooseFolder(QWidget* parent, const QString& title,
+                                        const QString& startFolder,
+                                        const QStringList& places) override;
     void openUrl(const QUrl& url) override;
     int exec(QDialog& dialog) override;
 };

@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include "app/Dialogs.h"
+#include "app/SaveFolder.h"
 #include "common/IoError.h"
 #include "common/RegularFile.h"
 #include "portraits/PortraitArchive.h"
@@ -18,7 +20,14 @@ namespace veltrane {
 namespace {
 
 const QString kBrowserTitle = QStringLiteral("请选择三国志11的安装目录");
-const QString kWrongFolder = QStringLiteral("该目录不是三国志11目录,请重新设置");
+// The second line names what the check looks for, so a user can tell the right folder.
+QString wrongFolder()
+{
+    return QStringLiteral("该目录不是三国志11目录,请重新设置\n该目录下应有 %1 文件")
+        .arg(veltrane::archivePath(QString()));
+}
+const QString kQuitQuestion = QStringLiteral("不设置游戏目录就无法使用，是否退出？");
+const QStringList kQuitButtons = {QStringLiteral("退出"), QStringLiteral("重新选择")};
 
 QString withFinalSeparator(const QString& folder)
 {
@@ -44,8 +53,10 @@ QByteArray firstLine(const QByteArray& bytes)
 
 } // namespace
 
-GameFolder::GameFolder(Dialogs& dialogs, QString settingsFolder)
-    : dialogs_(dialogs), settingsFolder_(std::move(settingsFolder))
+GameFolder::GameFolder(Dialogs& dialogs, QString settingsFolder, QString userFolder,
+                       QString homeFolder)
+    : dialogs_(dialogs), settingsFolder_(std::move(settingsFolder)),
+      userFolder_(std::move(userFolder)), homeFolder_(std::move(homeFolder))
 {
 }
 
@@ -56,7 +67,51 @@ QString GameFolder::archivePath() const
 
 QString GameFolder::settingsPath() const
 {
-    return QDir(settingsFolder_).filePath(QLatin1String(kSettingsFileName));
+    const QString beside = QDir(settingsFolder_).filePath(QLatin1String(kSettingsFileName));
+    if (userFolder_.isEmpty() || programFolderWritable()) {
+        return beside;
+    }
+    const QString own = QDir(userFolder_).filePath(QLatin1String(kSettingsFileName));
+    // A file an administrator laid beside an installed program stands until the user chooses.
+    return QFileInfo(own).isFile() || !QFileInfo(beside).isFile() ? own : beside;
+}
+
+QString GameFolder::writePath() const
+{
+    if (userFolder_.isEmpty() || programFolderWritable()) {
+        return QDir(settingsFolder_).filePath(QLatin1String(kSettingsFileName));
+    }
+    return QDir(userFolder_).filePath(QLatin1String(kSettingsFileName));
+}
+
+bool GameFolder::programFolderWritable() const
+{
+    // Tried rather than read from the permission bits, which do not tell for root, read-only
+    // mounts or immutable files. Opening for appending changes nothing in the file.
+    QFile beside(QDir(settingsFolder_).filePath(QLatin1String(kSettingsFileName)));
+    const QFileInfo info(beside);
+    if (info.exists() || info.isSymLink()) {
+        // Something else in the file's place is not opened (a pipe would block); writing there
+        // then reports it.
+        return !info.isFile() || beside.open(QIODevice::WriteOnly | QIODevice::Append);
+    }
+    QTemporaryFile probe(QDir(settingsFolder_).filePath(QStringLiteral(".veltrane-XXXXXX")));
+    return probe.open();
+}
+
+QString GameFolder::browserStart() const
+{
+    if (!gamePath_.isEmpty() && passesCheck()) {
+        return gamePath_;
+    }
+    return homeFolder_.isEmpty() ? QString() : gameFolderBrowserStart(homeFolder_);
+}
+
+bool GameFolder::confirmQuit(QWidget* parent) const
+{
+    // Only "重新选择" goes back to the browser; a box closed without an answer ends the
+    // program, as the cancel it follows meant to.
+    return dialogs_.ask(parent, kQuitQuestion, kQuitButtons) != 1;
 }
 
 bool GameFolder::startUp(QWidget* parent)
@@ -86,7 +141,9 @@ bool GameFolder::settle(QWidget* parent, Mode mode, bool browseFirst)
     bool browse = browseFirst;
     for (;;) {
         if (browse) {
-            const std::optional<QString> chosen = dialogs_.chooseFolder(parent, kBrowserTitle);
+            const std::optional<QString> chosen = dialogs_.chooseFolder(
+                parent, kBrowserTitle, browserStart(),
+                homeFolder_.isEmpty() ? QStringList() : gameFolderBrowserPlaces(homeFolder_));
             if (chosen && !chosen->isEmpty()) {
                 gamePath_ = withFinalSeparator(*chosen);
             } else {
@@ -97,9 +154,12 @@ bool GameFolder::settle(QWidget* parent, Mode mode, bool browseFirst)
                 }
                 if (!passesCheck()) {
                     // Without this way out a user who lacks the game folder could only kill
-                    // the program: at start-up cancelling ends it, from the menu it keeps the
-                    // folder.
-                    return mode == Mode::Menu;
+                    // the program: at start-up cancelling ends it (once the user confirms it),
+                    // from the menu it keeps the folder.
+                    if (mode == Mode::Menu || confirmQuit(parent)) {
+                        return mode == Mode::Menu;
+                    }
+                    continue;
                 }
             }
         }
@@ -112,7 +172,7 @@ bool GameFolder::settle(QWidget* parent, Mode mode, bool browseFirst)
             }
             return true;
         }
-        dialogs_.message(parent, kWrongFolder);
+        dialogs_.message(parent, wrongFolder());
         browse = true;
     }
 }
@@ -142,11 +202,15 @@ void GameFolder::writeSettings() const
     if (!gbk.ok()) {
         // The file holds GBK only; a name it cannot hold would come back as another folder.
         throw IoError(QStringLiteral("目录名含有GBK无法表示的字符：%1").arg(gbk.unencodable),
-                      settingsPath());
+                      writePath());
     }
-    requireRegularFile(settingsPath());
+    const QString path = writePath();
+    if (path != QDir(settingsFolder_).filePath(QLatin1String(kSettingsFileName))) {
+        QDir().mkpath(userFolder_);
+    }
+    requireRegularFile(path);
     {
-        QFile f(settingsPath());
+        QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             f.write(gbk.bytes) != gbk.bytes.size() || !f.flush()) {
             throw IoError(f.errorString(), f.fileName());
@@ -154,7 +218,7 @@ void GameFolder::writeSettings() const
     }
     // A write the file system took without keeping it would make the program ask at every
     // start; only what reads back is stored.
-    QFile back(settingsPath());
+    QFile back(path);
     if (!back.open(QIODevice::ReadOnly)) {
         throw IoError(back.errorString(), back.fileName());
     }

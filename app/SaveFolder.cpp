@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include "portraits/PortraitArchive.h"
+
 namespace veltrane {
 
 namespace {
@@ -34,6 +36,8 @@ QString saveFolderOfUser(const QString& userFolder)
     }
     return {};
 }
+
+} // namespace
 
 // Every Steam library once, however many roots link to it.
 QStringList steamLibraries(const QString& home)
@@ -68,6 +72,8 @@ QStringList steamLibraries(const QString& home)
     }
     return libraries;
 }
+
+namespace {
 
 QString findInProton(const QString& home)
 {
@@ -207,7 +213,7 @@ QStringList steamLibraryFolders(const QByteArray& vdf)
     return paths;
 }
 
-QString saveDataStartFolder(const QString& documentsFolder, const QString& homeFolder,
+QString foundSaveDataFolder(const QString& documentsFolder, const QString& homeFolder,
                             const QString& winePrefixEnv)
 {
     const QString documentsSaveData = documentsFolder + u'/' + kSaveData;
@@ -217,10 +223,54 @@ QString saveDataStartFolder(const QString& documentsFolder, const QString& homeF
     if (QString found = findInProton(homeFolder); !found.isEmpty()) {
         return found;
     }
-    if (QString found = findInWine(homeFolder, winePrefixEnv); !found.isEmpty()) {
-        return found;
+    return findInWine(homeFolder, winePrefixEnv);
+}
+
+QString saveDataStartFolder(const QString& documentsFolder, const QString& homeFolder,
+                            const QString& winePrefixEnv)
+{
+    const QString found = foundSaveDataFolder(documentsFolder, homeFolder, winePrefixEnv);
+    return found.isEmpty() ? documentsFolder + u'/' + kSaveData : found;
+}
+
+QString gameFolderBrowserStart(const QString& homeFolder)
+{
+    for (const QString& library : steamLibraries(homeFolder)) {
+        const QString common = library + QStringLiteral("/steamapps/common/");
+        for (const QString& game : subfolders(common)) {
+            const QString folder = common + game + u'/';
+            if (QFileInfo(archivePath(folder)).isFile()) {
+                return folder;
+            }
+        }
     }
-    return documentsSaveData;
+    return homeFolder;
+}
+
+QStringList gameFolderBrowserPlaces(const QString& homeFolder)
+{
+    QStringList places = {homeFolder};
+    for (const QString& library : steamLibraries(homeFolder)) {
+        const QString common = library + QStringLiteral("/steamapps/common");
+        places << (isFolder(common) ? common : library);
+    }
+    return places;
+}
+
+QString openDialogStartFolder(const QString& lastOpenedFile, const QString& foundSaveFolder,
+                              const QString& gamePath, const QString& homeFolder)
+{
+    const QStringList candidates = {
+        lastOpenedFile.isEmpty() ? QString() : QFileInfo(lastOpenedFile).absolutePath(),
+        foundSaveFolder,
+        gamePath.isEmpty() ? QString() : gamePath + QStringLiteral("SaveData/"),
+    };
+    for (const QString& folder : candidates) {
+        if (!folder.isEmpty() && isFolder(folder)) {
+            return folder;
+        }
+    }
+    return homeFolder;
 }
 
 } // namespace veltrane

@@ -18,4 +18,26 @@ QString saveDataStartFolder(const QString& documentsFolder, const QString& homeF
 // The library folders that a Steam libraryfolders.vdf lists, in file order.
 QStringList steamLibraryFolders(const QByteArray& vdf);
 
+// Every Steam library below homeFolder once: the folders Steam installs itself to and the
+// libraries their libraryfolders.vdf lists, in that order.
+QStringList steamLibraries(const QString& homeFolder);
+
+// saveDataStartFolder's search without its fallback: empty when no SaveData folder exists.
+QString foundSaveDataFolder(const QString& documentsFolder, const QString& homeFolder,
+                            const QString& winePrefixEnv);
+
+// Where the game folder browser starts: the first steamapps/common/* folder of the Steam
+// libraries that holds the portrait archive (with a final '/'), otherwise homeFolder.
+QString gameFolderBrowserStart(const QString& homeFolder);
+
+// The places the game folder browser offers beside its folders: the home folder, then the
+// steamapps/common folder of every Steam library (the library itself when it has none). Steam
+// keeps its libraries in hidden folders, which a browser otherwise does not show.
+QStringList gameFolderBrowserPlaces(const QString& homeFolder);
+
+// Where the open dialog starts, the first that exists of: the folder of the file opened last,
+// the save folder found, gamePath + "SaveData/", the home folder.
+QString openDialogStartFolder(const QString& lastOpenedFile, const QString& foundSaveFolder,
+                              const QString& gamePath, const QString& homeFolder);
+
 } // namespace veltrane

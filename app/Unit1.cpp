@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
@@ -18,6 +19,7 @@
 #include "app/Guard.h"
 #include "app/SaveFolder.h"
 #include "app/Unit1Layout.h"
+#include "common/UserSettings.h"
 #include "editor/ChoiceBoxes.h"
 #include "editor/OfficerList.h"
 #include "portraits/Unit3.h"
@@ -31,6 +33,7 @@ namespace {
 
 const QString kOpenFilter = QStringLiteral("三国志11自登陆武将文件 (MakeData.s11)");
 const QString kUnsavedQuestion = QStringLiteral("新武将档已修改但尚未保存，是否保存？");
+const QString kLastOpenedKey = QStringLiteral("open/lastFile");
 
 // The three answers to a file changed elsewhere, in button order.
 enum ChangedElsewhereAnswer { Overwrite, ReloadTheirs, CancelCommand };
@@ -58,15 +61,19 @@ Places Places::ofThisProgram()
 {
     return Places{QCoreApplication::applicationDirPath(),
                   QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                  QDir::homePath(), qEnvironmentVariable("WINEPREFIX")};
+                  QDir::homePath(),
+                  qEnvironmentVariable("WINEPREFIX"),
+                  QString(),
+                  QFileInfo(userSettingsPath()).absolutePath()};
 }
 
 TForm1::TForm1(Dialogs& dialogs, const Places& places, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), places_(places),
-      gameFolder_(dialogs, places.programFolder), roster_(new OfficerRoster(this))
+      gameFolder_(dialogs, places.programFolder, places.configFolder, places.homeFolder),
+      roster_(new OfficerRoster(this))
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QString::fromLatin1(kProductName) + QString::fromLatin1(kCaptionVersion));
+    updateTitle();
     setWindowIcon(appIcon());
     setFont(formFont());
 
@@ -151,8 +158,9 @@ void TForm1::FormShow()
 {
     Image1->setPixmap(placeholder());
     handle([&] {
-        openDialogFolder_ =
-            saveDataStartFolder(places_.documentsFolder, places_.homeFolder, places_.winePrefix);
+        foundSaveFolder_ =
+            foundSaveDataFolder(places_.documentsFolder, places_.homeFolder, places_.winePrefix);
+        openDialogFolder_ = openDialogStart();
     });
     // Each step reports its own failure and the later ones still run: without the code tables
     // every name would read as empty and the next commit would destroy it.
@@ -169,6 +177,7 @@ void TForm1::O1Click()
         if (!settleUnconfirmedEdits() || !settleUnsavedChanges()) {
             return;
         }
+        openDialogFolder_ = openDialogStart();
         const std::optional<QString> path = dialogs_.openFile(this, openDialogFolder_, kOpenFilter);
         if (path) {
             openPicked(*path);
@@ -184,6 +193,7 @@ void TForm1::openFile(const QString& path)
 void TForm1::openPicked(const QString& path)
 {
     load(path);
+    rememberOpenedFile(document_.path());
     // Enabled by the first successful open and never switched off again.
     Button3->setEnabled(true);
     R1->setEnabled(true);
@@ -294,6 +304,40 @@ void TForm1::showLoadedFile()
     }
     ListView1Click();
     showChangeState();
+}
+
+QString TForm1::openDialogStart() const
+{
+    QString lastOpened;
+    if (!places_.configFolder.isEmpty()) {
+        lastOpened = userSettingsIn(places_.configFolder)->value(kLastOpenedKey).toString();
+    }
+    return openDialogStartFolder(lastOpened, foundSaveFolder_, gameFolder_.gamePath(),
+                                 places_.homeFolder);
+}
+
+void TForm1::rememberOpenedFile(const QString& path) const
+{
+    if (!places_.configFolder.isEmpty()) {
+        // The open dialog's convenience only: a settings file that cannot be written is no
+        // reason to trouble the user.
+        userSettingsIn(places_.configFolder)
+            ->setValue(kLastOpenedKey, QFileInfo(path).absoluteFilePath());
+    }
+}
+
+void TForm1::updateTitle()
+{
+    QString title = QString::fromLatin1(kProductName) + QString::fromLatin1(kCaptionVersion);
+    if (document_.isOpen()) {
+        title += QStringLiteral(" - ") + QFileInfo(document_.path()).fileName();
+        if (document_.hasUnsavedChanges()) {
+            title += u'*';
+        }
+    }
+    if (title != windowTitle()) {
+        setWindowTitle(title);
+    }
 }
 
 bool TForm1::settleUnsavedChanges()

@@ -38,6 +38,9 @@ struct Places
     QString homeFolder;
     QString winePrefix;         // $WINEPREFIX, empty when unset
     QString backupsFolder = {}; // empty: the user's data folder (document/Backups.h)
+    // The user's configuration folder: the program's own settings (the file opened last) and
+    // Qorvendal.ini when the program folder cannot be written. Empty: nothing is kept there.
+    QString configFolder = {};
 
     static Places ofThisProgram();
 };
@@ -104,6 +107,7 @@ public:
     const CodeTables& codeTables() const { return codeTables_; }
     const PortraitIndex& portraitIndex() const { return portraitIndex_; }
     int currentPortrait() const { return currentPortrait_; }
+    // Where the open dialog starts now (the last open command's choice once there was one).
     const QString& openDialogFolder() const { return openDialogFolder_; }
     const GameFolder& gameFolder() const { return gameFolder_; }
     OfficerRoster& roster() const { return *roster_; }
@@ -138,12 +142,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Every handler runs inside the one guard that shows the error box.
+    // Every handler runs inside the one guard that shows the error box. Any handler may have
+    // opened, changed or saved the file, so the caption is brought up to date after each.
     template <class Handler>
     void handle(Handler&& handler)
     {
         guarded(dialogs_, this, std::forward<Handler>(handler));
+        updateTitle();
     }
+    // "Veltrane1.10", or "Veltrane1.10 - <file name>" with "*" after it while unsaved.
+    void updateTitle();
+    // The open dialog's start folder from the file opened last and the folders found now.
+    QString openDialogStart() const;
+    void rememberOpenedFile(const QString& path) const;
     void FormCreate();
     void buildMenu(); // Unit1Menu.cpp, from the command table, as the shortcut handling
     void connectControls();
@@ -200,6 +211,7 @@ private:
     int sortColumn_ = 0;
     bool sortAscending_ = false;
     QString openDialogFolder_;
+    QString foundSaveFolder_; // the game's save folder found at start-up, or empty
 
     QUndoStack* undoStack_ = nullptr;
     std::unique_ptr<StatusLine> statusLine_;

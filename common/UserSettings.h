@@ -15,4 +15,7 @@ QString userSettingsPath();
 // The settings file at userSettingsPath(), in INI format, written when the object goes.
 std::unique_ptr<QSettings> userSettings();
 
+// The same file in another configuration folder (the one the main window was given).
+std::unique_ptr<QSettings> userSettingsIn(const QString& configFolder);
+
 } // namespace veltrane

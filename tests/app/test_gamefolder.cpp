@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameFolder.h"
+#include "support/FaultFiles.h"
 #include "support/PortraitFixtures.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -19,7 +20,8 @@ using test::ScriptedDialogs;
 using Shown = ScriptedDialogs::Shown;
 
 const QString kTitle = QStringLiteral("请选择三国志11的安装目录");
-const QString kWrongFolder = QStringLiteral("该目录不是三国志11目录,请重新设置");
+const QString kWrongFolder = QStringLiteral(
+    "该目录不是三国志11目录,请重新设置\n该目录下应有 Media/face/San11Face00.fce 文件");
 
 class GameFolderTest : public ::testing::Test
 {
@@ -98,7 +100,7 @@ TEST_F(GameFolderTest, FirstLineOfTheSettingsFile)
             EXPECT_TRUE(dialogs.shown.empty());
             EXPECT_EQ(ini(), game.toUtf8()) << "rewritten without what followed the line";
         } else {
-            EXPECT_EQ(kinds(), (std::vector{Shown::Message, Shown::ChooseFolder}));
+            EXPECT_EQ(kinds(), (std::vector{Shown::Message, Shown::ChooseFolder, Shown::Ask}));
             EXPECT_EQ(ini(), game.toUtf8() + c.after) << "a refused folder is not written";
         }
     }
@@ -137,7 +139,7 @@ TEST_F(GameFolderTest, EmptySettingsFileMeansAnArchivePathRelativeToTheCurrentFo
     EXPECT_TRUE(QFileInfo::exists(iniPath()));
     EXPECT_EQ(ini(), "") << "the empty text is written back";
     EXPECT_FALSE(acceptedElsewhere);
-    EXPECT_EQ(kinds(), (std::vector{Shown::Message, Shown::ChooseFolder}));
+    EXPECT_EQ(kinds(), (std::vector{Shown::Message, Shown::ChooseFolder, Shown::Ask}));
 }
 
 TEST_F(GameFolderTest, ChosenFolderGetsOneFinalSeparator)
@@ -181,17 +183,20 @@ TEST_F(GameFolderTest, ChoosingAWrongFolderAsksAgain)
 
 TEST_F(GameFolderTest, CancellingAtStartUpWithoutAValidFolderEndsTheProgram)
 {
-    // No settings file: the browser comes first.
+    // No settings file: the browser comes first, and the question before the end.
+    dialogs.askAnswers = {0};
     EXPECT_FALSE(folder.startUp(nullptr));
-    EXPECT_EQ(kinds(), std::vector{Shown::ChooseFolder});
+    EXPECT_EQ(kinds(), (std::vector{Shown::ChooseFolder, Shown::Ask}));
+    EXPECT_EQ(dialogs.shown.back().text, QStringLiteral("不设置游戏目录就无法使用，是否退出？"));
+    EXPECT_EQ(dialogs.lastButtons, (QStringList{"退出", "重新选择"}));
     EXPECT_FALSE(QFileInfo::exists(iniPath()));
 
-    // A stored folder that has lost its archive.
+    // A stored folder that has lost its archive; the question closed without an answer.
     dialogs.shown.clear();
     writeIni(notGame.toUtf8());
     GameFolder again(dialogs, programFolder);
     EXPECT_FALSE(again.startUp(nullptr));
-    EXPECT_EQ(kinds(), (std::vector{Shown::Message, Shown::ChooseFolder}));
+    EXPECT_EQ(kinds(), (std::vector{Shown::Message, Shown::ChooseFolder, Shown::Ask}));
     EXPECT_EQ(ini(), notGame.toUtf8());
 
     // After a wrong choice, too.
@@ -200,7 +205,112 @@ TEST_F(GameFolderTest, CancellingAtStartUpWithoutAValidFolderEndsTheProgram)
     GameFolder third(dialogs, programFolder);
     EXPECT_FALSE(third.startUp(nullptr));
     EXPECT_EQ(kinds(), (std::vector{Shown::Message, Shown::ChooseFolder, Shown::Message,
-                                    Shown::ChooseFolder}));
+                                    Shown::ChooseFolder, Shown::Ask}));
+}
+
+TEST_F(GameFolderTest, ChoosingAgainAfterTheQuestionGoesBackToTheBrowser)
+{
+    dialogs.folderAnswers = {std::nullopt, game};
+    dialogs.askAnswers = {1};
+    EXPECT_TRUE(folder.startUp(nullptr));
+    EXPECT_EQ(kinds(), (std::vector{Shown::ChooseFolder, Shown::Ask, Shown::ChooseFolder}));
+    EXPECT_EQ(ini(), game.toUtf8());
+}
+
+// A home folder with two Steam libraries: the one Steam installs itself to, holding a game
+// without the archive, and a second one that its libraryfolders.vdf lists, holding the game.
+class BrowserStartTest : public GameFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        GameFolderTest::SetUp();
+        home = root.filePath("home");
+        steam = home + "/.local/share/Steam";
+        library = root.filePath("games/SteamLibrary");
+        QDir().mkpath(steam + "/steamapps/common/Another Game/Media");
+        test::writeFile(steam + "/steamapps/libraryfolders.vdf",
+                        "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + steam.toUtf8() +
+                            "\"\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" + library.toUtf8() +
+                            "\"\n\t}\n}\n");
+        QDir().mkpath(library + "/steamapps/common/A Game Before/Media/face");
+        steamGame = test::writeGameFolder(library + "/steamapps/common", "San11", "archive");
+    }
+
+    QString home, steam, library, steamGame;
+};
+
+TEST_F(BrowserStartTest, OpensAtTheSteamGameWithTheLibrariesAndHomeInTheSidebar)
+{
+    GameFolder first(dialogs, programFolder, {}, home);
+    dialogs.folderAnswers = {otherGame};
+    ASSERT_TRUE(first.startUp(nullptr));
+    EXPECT_EQ(dialogs.lastFolderStart, steamGame);
+    EXPECT_EQ(dialogs.lastFolderPlaces,
+              (QStringList{home, steam + "/steamapps/common", library + "/steamapps/common"}));
+
+    // From the menu, a folder that passes is where the browser opens.
+    first.choose(nullptr);
+    EXPECT_EQ(dialogs.lastFolderStart, otherGame);
+
+    // Without the game in any library: the home folder.
+    QFile::remove(steamGame + "Media/face/San11Face00.fce");
+    GameFolder none(dialogs, root.filePath("prog2"), {}, home);
+    none.startUp(nullptr);
+    EXPECT_EQ(dialogs.lastFolderStart, home);
+}
+
+// An installed program: its folder cannot be written, so the setting is kept in the user's
+// configuration folder and read from there at the next start, without an error box.
+class ReadOnlyProgramFolderTest : public GameFolderTest
+{
+protected:
+    QString userFolder = root.filePath("config/Veltrane");
+    QString userIni() const { return userFolder + "/Qorvendal.ini"; }
+};
+
+TEST_F(ReadOnlyProgramFolderTest, TheSettingMovesToTheUsersFolder)
+{
+    test::ReadOnlyPath readOnly(programFolder);
+    if (!readOnly.effective()) {
+        GTEST_SKIP() << "this user can write anywhere and no immutable flag is available";
+    }
+    GameFolder first(dialogs, programFolder, userFolder);
+    dialogs.folderAnswers = {game};
+    ASSERT_TRUE(first.startUp(nullptr));
+    EXPECT_EQ(kinds(), std::vector{Shown::ChooseFolder}) << "no error box";
+    EXPECT_EQ(test::readFile(userIni()), game.toUtf8());
+    EXPECT_FALSE(QFileInfo::exists(iniPath()));
+
+    dialogs.shown.clear();
+    GameFolder next(dialogs, programFolder, userFolder);
+    EXPECT_TRUE(next.startUp(nullptr));
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(next.gamePath(), game);
+    EXPECT_EQ(next.settingsPath(), userIni());
+}
+
+TEST_F(ReadOnlyProgramFolderTest, AFileBesideTheProgramIsReadUntilTheUserChooses)
+{
+    writeIni(game.toUtf8());
+    test::ReadOnlyPath readOnlyFile(iniPath());
+    test::ReadOnlyPath readOnly(programFolder);
+    if (!readOnly.effective() || !readOnlyFile.effective()) {
+        GTEST_SKIP() << "this user can write anywhere and no immutable flag is available";
+    }
+    GameFolder first(dialogs, programFolder, userFolder);
+    EXPECT_TRUE(first.startUp(nullptr));
+    EXPECT_TRUE(dialogs.shown.empty()) << "no error box for the file that cannot be rewritten";
+    EXPECT_EQ(first.gamePath(), game);
+
+    dialogs.folderAnswers = {otherGame};
+    first.choose(nullptr);
+    EXPECT_EQ(kinds(), std::vector{Shown::ChooseFolder});
+
+    GameFolder next(dialogs, programFolder, userFolder);
+    EXPECT_TRUE(next.startUp(nullptr));
+    EXPECT_EQ(next.gamePath(), otherGame) << "the user's choice wins over the one beside";
+    EXPECT_EQ(ini(), game.toUtf8());
 }
 
 TEST_F(GameFolderTest, CancellingFromTheMenuChangesNothingButTheFileTime)

@@ -115,17 +115,30 @@ TEST(MainWindow, CancellingTheStartUpBrowserWithoutAGameFolderEndsTheProgram)
     MainWindowFixture f;
     QFile::remove(f.gameFolder + QStringLiteral("Media/face/San11Face00.fce"));
     f.dialogs.folderAnswers.push_back(std::nullopt);
-    Places places{f.programFolder, f.documentsFolder, f.dir.filePath(QStringLiteral("home")), {}};
+    Places places{f.programFolder,
+                  f.documentsFolder,
+                  f.dir.filePath(QStringLiteral("home")),
+                  {},
+                  f.backupsFolder(),
+                  f.dir.filePath(QStringLiteral("config"))};
     TForm1 w(f.dialogs, places);
     EXPECT_FALSE(w.startUpCompleted());
-    EXPECT_EQ(f.dialogs.messages(),
-              std::vector<QString>{QStringLiteral("该目录不是三国志11目录,请重新设置")});
+    EXPECT_EQ(
+        f.dialogs.messages(),
+        std::vector<QString>{QStringLiteral(
+            "该目录不是三国志11目录,请重新设置\n该目录下应有 Media/face/San11Face00.fce 文件")});
+    EXPECT_EQ(f.dialogs.count(ScriptedDialogs::Shown::Ask), 1) << "asked before ending";
 }
 
 TEST(MainWindow, EachStartUpStepReportsItsOwnFailureAndTheLaterOnesStillRun)
 {
     MainWindowFixture f;
-    Places places{f.programFolder, f.documentsFolder, f.dir.filePath(QStringLiteral("home")), {}};
+    Places places{f.programFolder,
+                  f.documentsFolder,
+                  f.dir.filePath(QStringLiteral("home")),
+                  {},
+                  f.backupsFolder(),
+                  f.dir.filePath(QStringLiteral("config"))};
     f.window = std::make_unique<TForm1>(f.dialogs, places);
     // The folder was accepted at creation; the archive goes away before the window is shown.
     QFile::remove(f.gameFolder + QStringLiteral("Media/face/San11Face00.fce"));

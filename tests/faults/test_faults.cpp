@@ -273,10 +273,15 @@ TEST(SettingsFaults, ReadOnlySettingsFolderShowsOneErrorAndKeepsTheRecords)
     QDir().mkpath(otherGame + QStringLiteral("Media/face"));
     ASSERT_TRUE(QFile::copy(s.f.gameFolder + QStringLiteral("Media/face/San11Face00.fce"),
                             otherGame + QStringLiteral("Media/face/San11Face00.fce")));
+    // The user's configuration folder, where an installed program keeps the setting, is
+    // read-only too.
+    const QString config = s.f.dir.filePath(QStringLiteral("config"));
+    QDir().mkpath(config);
     {
         ReadOnlyPath file(ini);
         ReadOnlyPath folder(s.f.programFolder);
-        if (!file.effective() || !folder.effective()) {
+        ReadOnlyPath userFolder(config);
+        if (!file.effective() || !folder.effective() || !userFolder.effective()) {
             GTEST_SKIP() << "this user can write anywhere and no immutable flag is available";
         }
         s.f.dialogs.folderAnswers.push_back(otherGame);

@@ -57,7 +57,8 @@ public:
                       documentsFolder,
                       dir.filePath(QStringLiteral("home")),
                       {},
-                      backupsFolder()};
+                      backupsFolder(),
+                      dir.filePath(QStringLiteral("config"))};
         window = std::make_unique<TForm1>(dialogs, places);
         window->show();
         QCoreApplication::processEvents();

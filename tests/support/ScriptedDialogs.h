@@ -42,6 +42,8 @@ public:
     std::vector<Shown> shown;
     std::vector<QUrl> openedUrls;
     QString lastStartFolder;
+    QString lastFolderStart;      // where the folder browser was opened
+    QStringList lastFolderPlaces; // and what its sidebar offered
     QString lastSaveStartPath;
     QStringList lastButtons;
 
@@ -75,8 +77,11 @@ public:
         shown.push_back({Shown::OpenFile, filter});
         return takeAnswer(openFileAnswers);
     }
-    std::optional<QString> chooseFolder(QWidget*, const QString& title) override
+    std::optional<QString> chooseFolder(QWidget*, const QString& title, const QString& startFolder,
+                                        const QStringList& places) override
     {
+        lastFolderStart = startFolder;
+        lastFolderPlaces = places;
         shown.push_back({Shown::ChooseFolder, title});
         return takeAnswer(folderAnswers);
     }
