@@ -1,5 +1,7 @@
 #include "app/Unit1.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -8,9 +10,12 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUndoStack>
@@ -97,6 +102,7 @@ TForm1::TForm1(Dialogs& dialogs, const Places& places, QWidget* parent)
     setFixedSize(kClientWidth,
                  kClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     move(kDesignedLeft, kDesignedTop);
+    fitToScreen(client);
 
     qApp->installEventFilter(this);
     FormCreate();
@@ -109,6 +115,34 @@ TForm1::~TForm1()
     // the menu items take, and Qt would otherwise do it from ~QObject, after TForm1 is gone.
     delete undoStack_;
     undoStack_ = nullptr;
+}
+
+void TForm1::fitToScreen(QWidget* client)
+{
+    const QSize full = size();
+    const QRect available = screen()->availableGeometry();
+    // The title bar is the window manager's and not yet known here; the style's height of one
+    // stands in for it, so that the bottom row is not hidden below the screen's edge.
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    if (available.width() >= full.width() && available.height() >= full.height() + titleBar) {
+        return;
+    }
+    // The client area keeps its size and every control its place; the scroll area shows as
+    // much of it as the screen has room for, and "确认" is reached by scrolling.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ClientScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(false);
+    setCentralWidget(scroll);
+    scroll->setWidget(client);
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize largest(full.width() + bar, full.height() + bar);
+    setMinimumSize(0, 0);
+    setMaximumSize(largest);
+    resize(std::min(largest.width(), available.width()),
+           std::min(largest.height(), available.height() - titleBar));
+    // The designed place would push the window's right or bottom edge off the screen.
+    move(available.topLeft());
 }
 
 void TForm1::attachWindows(TForm2* about, TForm3* chooser)

@@ -158,6 +158,8 @@ private:
     void FormCreate();
     void buildMenu(); // Unit1Menu.cpp, from the command table, as the shortcut handling
     void connectControls();
+    // On a screen smaller than the window, puts the client area into a scroll area that fits.
+    void fitToScreen(QWidget* client);
     // Opens the file at `path` (or the open one again) and lists its officers.
     void load(const QString& path);
     void openPicked(const QString& path);
