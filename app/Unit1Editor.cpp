@@ -1,6 +1,7 @@
 // The main window's handlers of the officer list and the editor form: showing the selected
 // officer, ordering the list, committing the form into its record and cancelling edits. The work
 // is the editor's; this routes to it.
+#include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -51,7 +52,13 @@ void TForm1::ListView1Change()
 
 void TForm1::ListView1ColumnClick(int column)
 {
-    handle([&] { sortOnHeaderClick(ListView1, column, sortColumn_, sortAscending_); });
+    handle([&] {
+        sortOnHeaderClick(ListView1, column, sortColumn_, sortAscending_);
+        // Shown only: the list's own sorting stays off, the program orders the rows itself.
+        ListView1->header()->setSortIndicatorShown(true);
+        ListView1->header()->setSortIndicator(sortColumn_, sortAscending_ ? Qt::AscendingOrder
+                                                                          : Qt::DescendingOrder);
+    });
 }
 
 void TForm1::Button1Click()

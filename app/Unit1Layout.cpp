@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "editor/DropDownWidth.h"
 #include "resources/Fonts.h"
 
 namespace veltrane {
@@ -203,6 +205,111 @@ const Row kLayout[] = {
 #undef LABEL
 #undef IN
 
+// The fields whose labels say little to someone who has not edited the game's data before: what
+// the game does with each, and the values it takes. Shown as the control's tooltip.
+struct Hint
+{
+    const char* control;
+    const char* text;
+};
+
+const Hint kHints[] = {
+    {"Edit9", "形象的第8项部件编号，游戏用它选武将3D形象的一个部件（具体部位未经确认，"
+              "不清楚时请保持原值）；0–255。"},
+    {"Edit21", "武将3D形象左手所持武器的编号；0–255。"},
+    {"Edit22", "武将3D形象右手所持武器的编号；0–255。"},
+    {"ComboBox3", "统率随年龄增长和衰退的方式。"},
+    {"ComboBox4", "武力随年龄增长和衰退的方式。"},
+    {"ComboBox5", "智力随年龄增长和衰退的方式。"},
+    {"ComboBox6", "政治随年龄增长和衰退的方式。"},
+    {"ComboBox7", "魅力随年龄增长和衰退的方式。"},
+    {"Edit18", "出生的公元年份，游戏据此计算年龄；0–65535。"},
+    {"Edit19", "在剧本中登场的公元年份，此前武将不会出现；0–65535。"},
+    {"Edit20", "寿命按史实时武将在这一年前后死去；0–65535。"},
+    {"ComboBox11", "作为君主或太守时登用人才所看重的方面。"},
+    {"ComboBox22", "对汉室的态度，影响武将是否支持汉室。"},
+    {"ComboBox23", "对出身地的眷恋，执着越强越不愿离开本地。"},
+    {"Edit25", "血缘编号相同的武将被游戏视为同族亲人，通常填一族始祖的武将编号；0–65535。"},
+    {"Edit24", "相性排成一圈（150与0相邻），两名武将的相性越接近，彼此越亲近、越容易登用；"
+               "0–150。"},
+    {"Edit1", "辈分：游戏用它区分亲族中的长辈与晚辈，同一辈的武将取同一个数；0–255。"},
+    {"ComboBox28", "游戏把本武将与所选武将当作相性相同来对待；选“无”则不设。"},
+    {"ComboBox29", "与所选武将结为义兄弟，游戏中义兄弟之间最为亲近；选“无”则没有。"},
+    {"ComboBox30", "与所选武将结为义兄弟，游戏中义兄弟之间最为亲近；选“无”则没有。"},
+    {"GroupBox8", "游戏中本武将与这些武将亲近，更容易登用、更不易背离；选“无”则不设。"},
+    {"GroupBox9", "游戏中本武将厌恶这些武将，不愿与之共事；选“无”则不设。"},
+};
+
+// The name a screen reader gives a control: its label's text, the two lines of a two-line
+// label joined; a control without a label of its own is named after its group, numbered when
+// the group holds several ("亲近武将1" … "亲近武将5").
+void nameForScreenReaders(QWidget* client)
+{
+    QHash<QString, QString> captions;
+    for (const Row& row : kLayout) {
+        const QString name = QString::fromUtf8(row.name);
+        if (std::holds_alternative<std::monostate>(row.slot)) {
+            const qsizetype at = name.lastIndexOf(QStringLiteral("Label"));
+            captions[name.left(at)] += QString::fromUtf8(row.caption);
+        }
+    }
+    QHash<QGroupBox*, int> unlabelled;
+    for (const Row& row : kLayout) {
+        const QString name = QString::fromUtf8(row.name);
+        auto* control = client->findChild<QWidget*>(name);
+        if (!qobject_cast<QLineEdit*>(control) && !qobject_cast<QComboBox*>(control) &&
+            !qobject_cast<QPlainTextEdit*>(control) && !qobject_cast<QTreeWidget*>(control)) {
+            continue;
+        }
+        if (captions.contains(name)) {
+            control->setAccessibleName(captions[name]);
+            if (auto* label = client->findChild<QLabel*>(name + QStringLiteral("Label"))) {
+                label->setBuddy(control);
+            }
+        } else if (auto* group = qobject_cast<QGroupBox*>(control->parentWidget())) {
+            unlabelled[group] += 1;
+            control->setAccessibleName(group->title());
+        }
+    }
+    for (auto it = unlabelled.cbegin(); it != unlabelled.cend(); ++it) {
+        if (it.value() < 2) {
+            continue;
+        }
+        int n = 0;
+        for (QObject* child : it.key()->children()) {
+            auto* control = qobject_cast<QComboBox*>(child);
+            if (control && !captions.contains(control->objectName())) {
+                control->setAccessibleName(it.key()->title() + QString::number(++n));
+            }
+        }
+    }
+}
+
+void addHints(QWidget* client)
+{
+    for (const Hint& hint : kHints) {
+        auto* control = client->findChild<QWidget*>(QString::fromLatin1(hint.control));
+        Q_ASSERT(control);
+        const QString text = QString::fromUtf8(hint.text);
+        const auto boxes = qobject_cast<QGroupBox*>(control)
+                               ? control->findChildren<QComboBox*>()
+                               : QList<QComboBox*>{qobject_cast<QComboBox*>(control)};
+        for (QComboBox* box : boxes) {
+            if (box) {
+                // The box's tooltip also shows a text too long for it.
+                setChoiceBoxHint(box, text);
+            }
+        }
+        if (!qobject_cast<QComboBox*>(control)) {
+            control->setToolTip(text);
+        }
+        if (auto* label =
+                client->findChild<QLabel*>(control->objectName() + QStringLiteral("Label"))) {
+            label->setToolTip(text);
+        }
+    }
+}
+
 struct Column
 {
     const char* caption;
@@ -325,6 +432,9 @@ void buildMainForm(QWidget* client, FormControls& c)
         QWidget* widget = makeControl(parent, row, c);
         widget->setObjectName(QString::fromUtf8(row.name));
     }
+
+    nameForScreenReaders(client);
+    addHints(client);
 
     c.ComboBox1->addItems({QStringLiteral("男"), QStringLiteral("女")});
     c.ComboBox1->setCurrentIndex(0);

@@ -10,6 +10,8 @@
 #include <QListView>
 #include <QSignalBlocker>
 
+#include "editor/DropDownWidth.h"
+
 namespace veltrane {
 
 int firstItemStartingWith(const QComboBox& box, const QString& text)
@@ -151,6 +153,12 @@ void fillChoiceBoxes(FormControls& controls, OfficerRoster& roster)
     }
     const QSignalBlocker blocker(controls.ComboBox1);
     controls.ComboBox1->setCurrentIndex(0);
+    for (const ChoiceBox& choice : kChoiceBoxes) {
+        fitDropDown(controls.*choice.box);
+    }
+    for (QComboBox* FormControls::*officerBox : kOfficerBoxes) {
+        fitDropDown(controls.*officerBox);
+    }
 }
 
 } // namespace veltrane

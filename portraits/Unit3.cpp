@@ -132,6 +132,9 @@ TForm3::TForm3(const PortraitIndex& index, std::function<QString()> archivePath,
     Edit1 = new QLineEdit(Panel1);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(112, kControlTop, 65, 21);
+    Edit1->setAccessibleName(QStringLiteral("转到"));
+    // Enter in the page box goes to the page, as "Go" does.
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] { Button5Click(); });
 
     QWidget* previous = nullptr;
     for (const ButtonRow& row : kButtons) {
@@ -161,6 +164,8 @@ TForm3::TForm3(const PortraitIndex& index, std::function<QString()> archivePath,
 
     cellPortraits_.fill(kNoPosition);
     FormCreate();
+    Button6->setToolTip(QStringLiteral("跳到第%1页：游戏给新武将准备的头像从这一页开始。")
+                            .arg(kNewOfficerPage + 1));
 }
 
 void TForm3::FormCreate()
@@ -175,10 +180,75 @@ void TForm3::FormCreate()
             image->setGeometry(kCellLeft + kCellStepX * c, kCellTop + kCellStepY * r,
                                kPortraitWidth, kPortraitHeight);
             image->setProperty("Tag", t);
+            image->setFocusPolicy(Qt::StrongFocus);
+            image->setAccessibleName(QStringLiteral("头像%1").arg(t));
             image->installEventFilter(this);
             cellLabels[static_cast<std::size_t>(t - 1)] = label;
             cellImages[static_cast<std::size_t>(t - 1)] = image;
         }
+    }
+    // The thumbnails follow the page controls in the tab order, row by row.
+    focusMark = new QFrame(Panel1);
+    focusMark->setObjectName(QStringLiteral("FocusMark"));
+    focusMark->setFrameStyle(QFrame::Box | QFrame::Plain);
+    focusMark->setLineWidth(2);
+    focusMark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette p = focusMark->palette();
+    p.setColor(QPalette::WindowText, p.color(QPalette::Highlight));
+    focusMark->setPalette(p);
+    focusMark->hide();
+}
+
+void TForm3::focusCell(int t)
+{
+    cellImages[static_cast<std::size_t>(std::clamp(t, 1, kCellsPerPage) - 1)]->setFocus(
+        Qt::OtherFocusReason);
+}
+
+bool TForm3::thumbnailKey(QWidget* image, const QKeyEvent* key)
+{
+    const int t = image->property("Tag").toInt();
+    const int column = (t - 1) % kCellsPerRow;
+    switch (key->key()) {
+    case Qt::Key_Left:
+        if (t > 1) {
+            focusCell(t - 1);
+        }
+        return true;
+    case Qt::Key_Right:
+        if (t < kCellsPerPage) {
+            focusCell(t + 1);
+        }
+        return true;
+    case Qt::Key_Up:
+        if (t > kCellsPerRow) {
+            focusCell(t - kCellsPerRow);
+        }
+        return true;
+    case Qt::Key_Down:
+        if (t + kCellsPerRow <= kCellsPerPage) {
+            focusCell(t + kCellsPerRow);
+        }
+        return true;
+    case Qt::Key_Home:
+        focusCell(t - column);
+        return true;
+    case Qt::Key_End:
+        focusCell(t - column + kCellsPerRow - 1);
+        return true;
+    case Qt::Key_PageUp:
+        Button2Click();
+        return true;
+    case Qt::Key_PageDown:
+        Button3Click();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        AnyImageChange(image);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -193,6 +263,12 @@ void TForm3::open(QWidget* mainWindow, int& currentPortrait, const RunModal& run
     move(mainWindow->pos() + QPoint(20, 100));
     currentPortrait_ = &currentPortrait;
     FormShow();
+    // The keyboard starts on the current portrait when this page shows it, else on the first.
+    const int k = index_.positionOf(currentPortrait);
+    const int t = k != kNoPosition && (k - 1) / kCellsPerPage == chooserPage_
+                      ? (k - 1) % kCellsPerPage + 1
+                      : 1;
+    focusCell(t);
     runModal(*this);
     currentPortrait_ = nullptr;
 }
@@ -316,15 +392,30 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (watched->property("Tag").isValid()) {
+        auto* image = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::KeyPress &&
+            thumbnailKey(image, static_cast<QKeyEvent*>(event))) {
+            return true;
+        }
+        if (event->type() == QEvent::FocusIn) {
+            focusMark->setGeometry(image->geometry().adjusted(-3, -3, 3, 3));
+            focusMark->show();
+            focusMark->raise();
+        } else if (event->type() == QEvent::FocusOut) {
+            focusMark->hide();
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 
 void TForm3::keyPressEvent(QKeyEvent* event)
 {
-    // Without a caption there is no close box either: the chooser is left by a pick or "取消",
-    // never by Esc.
+    // Esc closes without a pick, as "取消" does; QDialog's own Enter handling would press a
+    // default button, which the chooser does not have.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        Button7Click();
         return;
     }
     QDialog::keyPressEvent(event);

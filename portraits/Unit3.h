@@ -80,6 +80,8 @@ public:
     // carries t in its "Tag" property.
     std::array<QLabel*, kCellsPerPage> cellImages{};
     std::array<QLabel*, kCellsPerPage> cellLabels{};
+    // The frame drawn around the thumbnail that has the keyboard focus.
+    QFrame* focusMark = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,6 +92,9 @@ private:
     void showPage(int page);
     // Cell t shows the placeholder and an empty label, and a click on it picks nothing.
     void showEmptyCell(int t);
+    // The keyboard on a focused thumbnail: arrows move, Enter or Space picks.
+    bool thumbnailKey(QWidget* image, const QKeyEvent* key);
+    void focusCell(int t);
 
     const PortraitIndex& index_;
     std::function<QString()> archivePath_;

@@ -232,12 +232,13 @@ TEST_F(ChooserTest, PanelHasARaisedOuterAndALoweredInnerBevel)
     EXPECT_EQ(shot.pixel(w / 2, 4), p.color(QPalette::Button).rgb());
 }
 
-TEST_F(ChooserTest, TabGoesThroughButtonsThenPageBox)
+TEST_F(ChooserTest, TabGoesThroughButtonsThenPageBoxThenThumbnails)
 {
     useArchive(0);
     TForm3& c = chooser();
-    const std::vector<QWidget*> expected = {c.Button1, c.Button2, c.Button3, c.Button4,
-                                            c.Edit1,   c.Button5, c.Button6, c.Button7};
+    std::vector<QWidget*> expected = {c.Button1, c.Button2, c.Button3, c.Button4,
+                                      c.Edit1,   c.Button5, c.Button6, c.Button7};
+    expected.insert(expected.end(), c.cellImages.begin(), c.cellImages.end());
     std::vector<QWidget*> order;
     QWidget* w = c.Button1;
     do {
@@ -419,20 +420,65 @@ TEST_F(ChooserTest, PickingAFilledCellSetsThePortraitAndCloses)
     EXPECT_EQ(portrait, chooserNumberAt(61));
 }
 
-TEST_F(ChooserTest, EmptyCellsAndEscapeNeitherPickNorClose)
+TEST_F(ChooserTest, EmptyCellsDoNotPickAndEscapeClosesWithoutAPick)
 {
     useArchive(61);
     int portrait = chooserNumberAt(61);
     bool stayedOpen = false;
-    whileOpen(portrait, [&] {
+    const bool closed = whileOpen(portrait, [&] {
         for (int t = 2; t <= kCells; ++t) {
             clickCell(t);
         }
-        QTest::keyClick(&chooser(), Qt::Key_Escape);
         stayedOpen = chooser().isVisible();
+        QTest::keyClick(&chooser(), Qt::Key_Escape);
     });
     EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(chooser().result(), QDialog::Rejected);
     EXPECT_EQ(portrait, chooserNumberAt(61));
+}
+
+TEST_F(ChooserTest, KeyboardMovesOverTheThumbnailsAndPicks)
+{
+    useArchive(61);
+    int portrait = chooserNumberAt(35); // page 2, cell 5
+    std::vector<int> focused;
+    const auto cellWithFocus = [&] {
+        const QWidget* w = chooser().focusWidget();
+        return w && w->property("Tag").isValid() ? w->property("Tag").toInt() : 0;
+    };
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(chooser().focusWidget(), key);
+        focused.push_back(cellWithFocus());
+    };
+    const bool closed = whileOpen(portrait, [&] {
+        focused.push_back(cellWithFocus());
+        EXPECT_TRUE(chooser().focusMark->isVisible());
+        press(Qt::Key_Right);
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        press(Qt::Key_Down); // the last row: stays
+        press(Qt::Key_Left);
+        press(Qt::Key_Up);
+        QTest::keyClick(chooser().focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(focused, (std::vector<int>{5, 6, 16, 26, 26, 25, 15}));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(portrait, chooserNumberAt(30 + 15));
+}
+
+TEST_F(ChooserTest, EnterInThePageBoxPressesGo)
+{
+    useArchive(100);
+    int portrait = chooserNumberAt(1);
+    whileOpen(portrait, [&] {
+        chooser().Edit1->setFocus();
+        QTest::keyClicks(chooser().Edit1, QStringLiteral("3"));
+        QTest::keyClick(chooser().Edit1, Qt::Key_Return);
+        expectPage(3);
+        EXPECT_TRUE(chooser().isVisible()) << "Enter neither picks nor closes";
+    });
+    EXPECT_EQ(portrait, chooserNumberAt(1));
 }
 
 TEST_F(ChooserTest, WithoutPortraitsOnlyCancelCloses)
@@ -444,7 +490,7 @@ TEST_F(ChooserTest, WithoutPortraitsOnlyCancelCloses)
         for (int t = 1; t <= kCells; ++t) {
             clickCell(t);
         }
-        QTest::keyClick(&chooser(), Qt::Key_Escape);
+        QTest::keyClick(chooser().cellImages[0], Qt::Key_Return);
         ASSERT_TRUE(chooser().isVisible());
         click(chooser().Button7);
     });

@@ -3,6 +3,7 @@
 // settings of the user, and every test must leave no top-level window behind.
 #include <QApplication>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -27,8 +28,15 @@ class NoWindowLeft : public ::testing::EmptyTestEventListener
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform's own screen is 800 x 600, smaller than the main window, which
+    // then shows its client area in a scroll area; the windows are tested on a desktop screen.
+    QTemporaryFile screen;
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if ((platform.isEmpty() || platform == "offscreen") && screen.open()) {
+        screen.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920,
+            "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        screen.flush();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screen.fileName()));
     }
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);

@@ -1,0 +1,101 @@
+#include "editor/DropDownWidth.h"
+
+#include <algorithm>
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
+
+namespace veltrane {
+
+namespace {
+
+constexpr char kHintProperty[] = "veltraneHint";
+constexpr char kWidestProperty[] = "veltraneWidestItem";
+constexpr char kFollowedProperty[] = "veltraneFollowedModel";
+
+int textWidth(const QComboBox* box, int first, int last)
+{
+    const QFontMetrics metrics(box->view()->font());
+    int widest = 0;
+    for (int row = first; row <= last; ++row) {
+        widest = std::max(widest, metrics.horizontalAdvance(box->itemText(row)));
+    }
+    return widest;
+}
+
+void applyWidth(QComboBox* box, int widest)
+{
+    box->setProperty(kWidestProperty, widest);
+    const QStyle* style = box->view()->style();
+    // The item's own margins on both sides, the list's frame and its scroll bar.
+    const int extra = 2 * style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, box->view()) +
+                      2 * box->view()->frameWidth() + 8 +
+                      style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box->view());
+    box->view()->setMinimumWidth(std::max(box->width(), widest + extra));
+}
+
+void updateToolTip(QComboBox* box)
+{
+    const QString hint = box->property(kHintProperty).toString();
+    const QString text = box->currentText();
+    bool cut = false;
+    if (const QLineEdit* edit = box->lineEdit()) {
+        // QLineEdit keeps a margin of two pixels on each side of its text.
+        cut = edit->fontMetrics().horizontalAdvance(text) > edit->contentsRect().width() - 4;
+    } else {
+        cut = box->fontMetrics().horizontalAdvance(text) > box->width() - box->height();
+    }
+    QStringList lines;
+    if (cut) {
+        lines << text;
+    }
+    if (!hint.isEmpty()) {
+        lines << hint;
+    }
+    box->setToolTip(lines.join(u'\n'));
+}
+
+} // namespace
+
+void fitDropDown(QComboBox* box)
+{
+    box->view()->setTextElideMode(Qt::ElideNone);
+    const auto measureAll = [box] {
+        applyWidth(box, box->count() > 0 ? textWidth(box, 0, box->count() - 1) : 0);
+    };
+    measureAll();
+    updateToolTip(box);
+    if (!box->property(kFollowedProperty).isValid()) {
+        QObject::connect(box, &QComboBox::currentTextChanged, box, [box] { updateToolTip(box); });
+    }
+    // Filling the boxes again keeps one set of connections per model.
+    QAbstractItemModel* model = box->model();
+    const QVariant followed = QVariant::fromValue(static_cast<QObject*>(model));
+    if (box->property(kFollowedProperty) == followed) {
+        return;
+    }
+    box->setProperty(kFollowedProperty, followed);
+    // A rename measures only the renamed rows; a longer name widens the list, and a shorter one
+    // leaves it as it was rather than measuring all 1001 rows of the roster again.
+    QObject::connect(model, &QAbstractItemModel::dataChanged, box,
+                     [box](const QModelIndex& top, const QModelIndex& bottom) {
+                         const int widest = std::max(box->property(kWidestProperty).toInt(),
+                                                     textWidth(box, top.row(), bottom.row()));
+                         applyWidth(box, widest);
+                         updateToolTip(box);
+                     });
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, box, measureAll);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, box, measureAll);
+    QObject::connect(model, &QAbstractItemModel::modelReset, box, measureAll);
+}
+
+void setChoiceBoxHint(QComboBox* box, const QString& hint)
+{
+    box->setProperty(kHintProperty, hint);
+    updateToolTip(box);
+}
+
+} // namespace veltrane

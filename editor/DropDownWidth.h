@@ -1,0 +1,20 @@
+// Choice boxes whose texts are wider than the boxes: the drop-down list opens as wide as the
+// widest item, and a box whose text is cut shows it in full in its tooltip. The boxes keep their
+// size and place.
+#pragma once
+
+#include <QString>
+
+class QComboBox;
+
+namespace veltrane {
+
+// Keeps the drop-down of `box` at least as wide as its widest item, also when the items change
+// (a load renames the roster), and its tooltip up to date with the text. Call once the box has
+// its model.
+void fitDropDown(QComboBox* box);
+
+// The box's explanation, shown in its tooltip, under the full text when that is cut.
+void setChoiceBoxHint(QComboBox* box, const QString& hint);
+
+} // namespace veltrane
