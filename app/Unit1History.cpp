@@ -119,6 +119,8 @@ void TForm1::showChangeState()
         }
     }
     statusLine_->setUnsavedOfficers(document_.isOpen() ? changed : 0);
+    // Undo and redo also come from the history view, outside any handler.
+    updateTitle();
     scheduleFormCheck();
 }
 

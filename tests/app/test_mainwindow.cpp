@@ -26,6 +26,9 @@ using veltrane::test::writeFile;
 
 namespace {
 
+const QString kWrongFolder = QStringLiteral(
+    "该目录不是三国志11目录,请重新设置\n该目录下应有 Media/face/San11Face00.fce 文件");
+
 QStringList captions(const QTreeWidget* list)
 {
     QStringList out;
@@ -123,10 +126,7 @@ TEST(MainWindow, CancellingTheStartUpBrowserWithoutAGameFolderEndsTheProgram)
                   f.dir.filePath(QStringLiteral("config"))};
     TForm1 w(f.dialogs, places);
     EXPECT_FALSE(w.startUpCompleted());
-    EXPECT_EQ(
-        f.dialogs.messages(),
-        std::vector<QString>{QStringLiteral(
-            "该目录不是三国志11目录,请重新设置\n该目录下应有 Media/face/San11Face00.fce 文件")});
+    EXPECT_EQ(f.dialogs.messages(), std::vector<QString>{kWrongFolder});
     EXPECT_EQ(f.dialogs.count(ScriptedDialogs::Shown::Ask), 1) << "asked before ending";
 }
 
@@ -364,8 +364,7 @@ TEST(MainWindow, CancellingTheMenuBrowserAfterARefusedFolderKeepsTheFolderInEffe
     f.dialogs.shown.clear();
     f.dialogs.folderAnswers = {notGame, std::nullopt};
     w.N11I1Click();
-    EXPECT_EQ(f.dialogs.messages(),
-              std::vector<QString>{QStringLiteral("该目录不是三国志11目录,请重新设置")});
+    EXPECT_EQ(f.dialogs.messages(), std::vector<QString>{kWrongFolder});
     EXPECT_EQ(w.archivePath(), archive) << "the folder of the command's start is in effect";
     EXPECT_EQ(readFile(f.programFolder + QStringLiteral("/Qorvendal.ini")), f.gameFolder.toUtf8());
 
