@@ -28,7 +28,6 @@ int textWidth(const QComboBox* box, int first, int last)
 
 void applyWidth(QComboBox* box, int widest)
 {
-    box->setProperty(kWidestProperty, widest);
     const QStyle* style = box->view()->style();
     // The item's own margins on both sides, the list's frame and its scroll bar.
     const int extra = 2 * style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, box->view()) +
@@ -63,11 +62,6 @@ void updateToolTip(QComboBox* box)
 void fitDropDown(QComboBox* box)
 {
     box->view()->setTextElideMode(Qt::ElideNone);
-    const auto measureAll = [box] {
-        applyWidth(box, box->count() > 0 ? textWidth(box, 0, box->count() - 1) : 0);
-    };
-    measureAll();
-    updateToolTip(box);
     if (!box->property(kFollowedProperty).isValid()) {
         QObject::connect(box, &QComboBox::currentTextChanged, box, [box] { updateToolTip(box); });
     }
@@ -75,21 +69,42 @@ void fitDropDown(QComboBox* box)
     QAbstractItemModel* model = box->model();
     const QVariant followed = QVariant::fromValue(static_cast<QObject*>(model));
     if (box->property(kFollowedProperty) == followed) {
+        applyWidth(box, model->property(kWidestProperty).toInt());
+        updateToolTip(box);
         return;
     }
     box->setProperty(kFollowedProperty, followed);
-    // A rename measures only the renamed rows; a longer name widens the list, and a shorter one
-    // leaves it as it was rather than measuring all 1001 rows of the roster again.
-    QObject::connect(model, &QAbstractItemModel::dataChanged, box,
-                     [box](const QModelIndex& top, const QModelIndex& bottom) {
-                         const int widest = std::max(box->property(kWidestProperty).toInt(),
-                                                     textWidth(box, top.row(), bottom.row()));
-                         applyWidth(box, widest);
-                         updateToolTip(box);
-                     });
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, box, measureAll);
-    QObject::connect(model, &QAbstractItemModel::rowsRemoved, box, measureAll);
-    QObject::connect(model, &QAbstractItemModel::modelReset, box, measureAll);
+
+    // The sixteen officer boxes share the roster: its widest name is measured once, on the
+    // model, by the connection made first, and each box then takes it from there.
+    if (!model->property(kWidestProperty).isValid()) {
+        const auto measureAll = [model, box] {
+            model->setProperty(kWidestProperty,
+                               box->count() > 0 ? textWidth(box, 0, box->count() - 1) : 0);
+        };
+        measureAll();
+        // A rename measures only the renamed rows; a longer name widens the lists, and a
+        // shorter one leaves them as they were rather than measuring all 1001 rows again.
+        QObject::connect(model, &QAbstractItemModel::dataChanged, model,
+                         [model, box](const QModelIndex& top, const QModelIndex& bottom) {
+                             model->setProperty(kWidestProperty,
+                                                std::max(model->property(kWidestProperty).toInt(),
+                                                         textWidth(box, top.row(), bottom.row())));
+                         });
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, model, measureAll);
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, model, measureAll);
+        QObject::connect(model, &QAbstractItemModel::modelReset, model, measureAll);
+    }
+    const auto apply = [box, model] {
+        applyWidth(box, model->property(kWidestProperty).toInt());
+        updateToolTip(box);
+    };
+    apply();
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+        QObject::connect(model, signal, box, apply);
+    }
+    QObject::connect(model, &QAbstractItemModel::dataChanged, box, apply);
+    QObject::connect(model, &QAbstractItemModel::modelReset, box, apply);
 }
 
 void setChoiceBoxHint(QComboBox* box, const QString& hint)
