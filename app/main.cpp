@@ -6,6 +6,7 @@
 #include "about/Unit2.h"
 #include "app/Dialogs.h"
 #include "app/Guard.h"
+#include "app/ShownProbe.h"
 #include "app/Unit1.h"
 #include "portraits/Unit3.h"
 #include "resources/Resources.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     form1.attachWindows(form2, form3);
 
     form1.show();
+    veltrane::ShownProbe::watch(form1);
     if (!options.positionalArguments().isEmpty()) {
         form1.openFile(options.positionalArguments().front());
     }

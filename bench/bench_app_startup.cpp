@@ -1,0 +1,75 @@
+// The whole program's start: from launching the editor's process to its window shown, beside an
+// empty Qt window of the same size launched the same way in the same iteration, so both see the
+// same machine load. The editor starts from a program folder of its own (code tables, a setting
+// naming a generated game folder of 811 portraits), in a home folder of its own.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <benchmark/benchmark.h>
+
+#include "support/MainWindowFixture.h"
+
+using namespace veltrane;
+
+namespace {
+
+// Milliseconds from the launch to the "shown" line of a program run with VELTRANE_REPORT_SHOWN.
+double launchToShown(const QString& program, const QProcessEnvironment& env)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, {});
+    QByteArray out;
+    while (!out.contains("shown\n") && process.waitForReadyRead(10000)) {
+        out += process.readAllStandardOutput();
+    }
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    if (!out.contains("shown\n")) {
+        qFatal("%s did not report its window shown", qPrintable(program));
+    }
+    process.waitForFinished(10000);
+    return ms;
+}
+
+void BM_StartUpBesideEmptyWindow(benchmark::State& state)
+{
+    test::MainWindowFixture fixture(811);
+    // The program reads its tables and its setting beside its own executable.
+    const QString editor = fixture.programFolder + QStringLiteral("/veltrane");
+    QFile::remove(editor);
+    if (!QFile::copy(QStringLiteral(VELTRANE_EDITOR_PATH), editor)) {
+        qFatal("cannot copy the editor into the benchmark's program folder");
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString home = fixture.dir.filePath(QStringLiteral("home"));
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("VELTRANE_REPORT_SHOWN"), QStringLiteral("1"));
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+
+    double editorMs = 0;
+    double emptyMs = 0;
+    for (auto _ : state) {
+        const double empty = launchToShown(QStringLiteral(VELTRANE_EMPTY_WINDOW_PATH), env);
+        const double shown = launchToShown(editor, env);
+        state.SetIterationTime(shown / 1e3);
+        emptyMs += empty;
+        editorMs += shown;
+    }
+    const auto n = double(state.iterations());
+    state.counters["editor_ms"] = editorMs / n;
+    state.counters["empty_window_ms"] = emptyMs / n;
+    state.counters["ratio"] = editorMs / emptyMs;
+}
+BENCHMARK(BM_StartUpBesideEmptyWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
+
+} // namespace
