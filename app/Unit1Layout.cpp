@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "editor/ChoiceBoxes.h"
 #include "editor/DropDownWidth.h"
 #include "resources/Fonts.h"
 
@@ -339,12 +340,18 @@ void setUp(QLabel* picture, const QString&)
     picture->setAlignment(Qt::AlignCenter);
 }
 
-void setUp(QComboBox* box, const QString&)
+// A choice box comes set up from the editor (newChoiceBox): editable, a typed value never joins
+// the list.
+void setUp(QComboBox*, const QString&) {}
+
+template <class Widget>
+Widget* newControl(QWidget* parent)
 {
-    // Values outside the list are typed in; a typed value must not join the list.
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setMaxVisibleItems(8);
+    if constexpr (std::is_same_v<Widget, QComboBox>) {
+        return newChoiceBox(parent);
+    } else {
+        return new Widget(parent);
+    }
 }
 
 void setUp(QPlainTextEdit* memo, const QString&)
@@ -410,7 +417,7 @@ QWidget* makeControl(QWidget* parent, const Row& row, FormControls& c)
                 return makeLabel(parent, row);
             } else {
                 using Widget = typename MemberTarget<S>::type;
-                auto* widget = new Widget(parent);
+                auto* widget = newControl<Widget>(parent);
                 setUp(widget, QString::fromUtf8(row.caption));
                 widget->setGeometry(row.x, row.y, row.w, row.h);
                 c.*slot = widget;

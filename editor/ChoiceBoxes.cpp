@@ -78,6 +78,33 @@ private:
     bool completing_ = true;
 };
 
+// The roster's 1001 rows need no measuring one by one, so the drop-down list is told its rows are
+// of one height; a box of the main window makes its list only when it first opens.
+void useUniformRows(QComboBox* box)
+{
+    if (auto* list = qobject_cast<QListView*>(box->view())) {
+        list->setUniformItemSizes(true);
+    }
+}
+
+class ChoiceComboBox final : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override
+    {
+        if (!listReady_) {
+            listReady_ = true;
+            useUniformRows(this);
+        }
+        QComboBox::showPopup();
+    }
+
+private:
+    bool listReady_ = false;
+};
+
 } // namespace
 
 OfficerRoster::OfficerRoster(QObject* parent)
@@ -122,15 +149,25 @@ void OfficerRoster::renameCustomOfficers(std::span<const QString, kSlotCount> na
                      {Qt::DisplayRole, Qt::EditRole});
 }
 
+QComboBox* newChoiceBox(QWidget* parent)
+{
+    QComboBox* box = new ChoiceComboBox(parent);
+    setUpChoiceBox(box);
+    return box;
+}
+
 void setUpChoiceBox(QComboBox* box)
 {
+    if (dynamic_cast<CompletingLineEdit*>(box->lineEdit())) {
+        return; // set up when it was made
+    }
     box->setLineEdit(new CompletingLineEdit(box));
     // setLineEdit brings Qt's completer along (removing it deletes it); ours takes its place.
     box->setCompleter(nullptr);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setMaxVisibleItems(8);
-    if (auto* list = qobject_cast<QListView*>(box->view())) {
-        list->setUniformItemSizes(true); // the roster's 1001 rows need no measuring one by one
+    if (!dynamic_cast<ChoiceComboBox*>(box)) {
+        useUniformRows(box);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "officerfile/Vocabularies.h"
 
 class QComboBox;
+class QWidget;
 
 namespace veltrane {
 
@@ -79,7 +80,12 @@ int firstItemStartingWith(const QComboBox& box, const QString& text);
 // Makes `box` an editable drop-down of 8 visible rows that completes typed text to the first
 // item beginning with it and selects that item; text that begins no item leaves the box with no
 // selection but keeps the text. Items are never sorted and typed text is never added.
+// A box set up once, so calling it again does nothing.
 void setUpChoiceBox(QComboBox* box);
+
+// A new box already set up so; it makes its drop-down list when it first opens, which keeps the
+// main window's forty boxes cheap to create.
+QComboBox* newChoiceBox(QWidget* parent);
 
 // Gives every choice box of the main window its list and its behaviour: the lists of
 // kChoiceBoxes, and `roster` for the sixteen officer-reference boxes. ComboBox1 ends with "男"
