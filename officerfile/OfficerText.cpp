@@ -292,4 +292,27 @@ QByteArray storeBiography(const QString& text, QStringView label, qsizetype size
     return stored;
 }
 
+TypedTextFit nameFit(const QString& text, qsizetype size, const CodeTables& tables)
+{
+    TypedTextFit fit;
+    fit.size = size;
+    if (text.isEmpty()) {
+        return fit; // an empty name stores as zeros, whatever the tables
+    }
+    StorableText storable = storableText(text, tables);
+    fit.tablesIncomplete = storable.verdict == StorableText::Verdict::TablesIncomplete;
+    fit.refused = storable.refused;
+    // A character GBK cannot hold counts one byte, as its stand-in would; it is refused anyway.
+    fit.bytes = storable.verdict == StorableText::Verdict::Storable ? storable.gbk.size()
+                                                                    : toGbk(text).bytes.size();
+    return fit;
+}
+
+TypedTextFit biographyFit(const QString& text, qsizetype size, const CodeTables& tables)
+{
+    QString crlf = text;
+    crlf.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return nameFit(crlf, size, tables);
+}
+
 } // namespace veltrane

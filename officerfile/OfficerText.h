@@ -65,4 +65,21 @@ QByteArray storeName(const QString& text, QStringView label, qsizetype size,
 QByteArray storeBiography(const QString& text, QStringView label, qsizetype size,
                           const CodeTables& tables, const ShownBiography& shown = {});
 
+// How a text typed into a name box or the biography fits its field, told while it is typed: the
+// bytes it takes against the field's size (a biography's line break takes two, as stored) and the
+// characters the game cannot store. The commit decides from the same rules: a text that is too
+// long is cut there, one that holds such a character is refused.
+struct TypedTextFit
+{
+    qsizetype bytes = 0;
+    qsizetype size = 0;
+    QString refused;               // each character once, in order
+    bool tablesIncomplete = false; // then no edited text can be stored
+    bool tooLong() const { return bytes > size; }
+    bool storable() const { return refused.isEmpty() && !tablesIncomplete; }
+};
+
+TypedTextFit nameFit(const QString& text, qsizetype size, const CodeTables& tables);
+TypedTextFit biographyFit(const QString& text, qsizetype size, const CodeTables& tables);
+
 } // namespace veltrane

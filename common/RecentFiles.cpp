@@ -1,0 +1,41 @@
+#include "common/RecentFiles.h"
+
+#include <QFileInfo>
+
+namespace veltrane {
+
+namespace {
+
+const QString kKey = QStringLiteral("RecentFiles");
+
+QString absolute(const QString& path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
+
+QStringList recentFiles(const QSettings& settings)
+{
+    QStringList files = settings.value(kKey).toStringList();
+    files.removeAll(QString());
+    return files.mid(0, kRecentFileCount);
+}
+
+void addRecentFile(QSettings& settings, const QString& path)
+{
+    QStringList files = recentFiles(settings);
+    files.removeAll(absolute(path));
+    files.prepend(absolute(path));
+    settings.setValue(kKey, files.mid(0, kRecentFileCount));
+}
+
+void removeRecentFile(QSettings& settings, const QString& path)
+{
+    QStringList files = recentFiles(settings);
+    files.removeAll(path);
+    files.removeAll(absolute(path));
+    settings.setValue(kKey, files);
+}
+
+} // namespace veltrane

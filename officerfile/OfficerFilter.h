@@ -1,0 +1,58 @@
+// The words typed into the officer list's search field, read once and held against each officer.
+// A row stays when it matches every word:
+//   a plain word     a substring of the list name ("姓名") or of the officer number
+//   空               an unnamed slot (listed as "新武将N")
+//   统率>=90         a number field by its form label; operators < <= = >= >
+//   特技=神算        the skill, by its name
+// Words are separated by spaces (full-width ones too); full-width ＜＝＞ read as < = >.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+#include "officerfile/FieldMeaning.h"
+#include "officerfile/OfficerRecord.h"
+
+namespace veltrane {
+
+// What a row of the officer list offers the filter.
+struct FilterSubject
+{
+    int officerNumber;
+    QString listName; // as the list shows it
+    ConstOfficerRecord rec;
+};
+
+class OfficerFilter
+{
+public:
+    // The filter of `text`, or the reason it cannot be read (in the user's words) in `error`.
+    static OfficerFilter parse(const QString& text);
+
+    bool valid() const { return error_.isEmpty(); }
+    const QString& error() const { return error_; }
+    // No words: every row matches.
+    bool empty() const { return words_.empty(); }
+    bool matches(const FilterSubject& subject) const;
+
+private:
+    enum class Op { Less, LessOrEqual, Equal, GreaterOrEqual, Greater };
+    struct Word
+    {
+        enum Kind { Text, Unnamed, Compare, Skill } kind = Text;
+        QString text;                        // Text
+        const FieldMeaning* field = nullptr; // Compare, Skill
+        Op op = Op::Equal;
+        int value = 0;
+    };
+
+    static std::optional<Word> readWord(const QString& word, QString& error);
+    static bool matchesWord(const Word& w, const FilterSubject& s);
+
+    std::vector<Word> words_;
+    QString error_;
+};
+
+} // namespace veltrane
