@@ -12,6 +12,7 @@
 #include "common/IoError.h"
 #include "editor/ChoiceBoxes.h"
 #include "editor/FormBindings.h"
+#include "editor/FormNotes.h"
 #include "editor/OfficerList.h"
 #include "officerfile/OfficerNames.h"
 #include "officerfile/OfficerText.h"
@@ -121,7 +122,10 @@ void OfficerEditor::show(ConstOfficerRecord rec, const PortraitStep& portraitSte
         case Meaning::Aptitude:
         case Meaning::Officer: {
             QComboBox* box = controlOf<QComboBox>(form_, b);
-            box->setCurrentIndex(itemOfValue(m, storedValue(rec, m)));
+            const int value = storedValue(rec, m);
+            const int item = itemOfValue(m, value);
+            box->setCurrentIndex(item);
+            setOutOfListNote(box, item < 0 ? std::optional<int>(value) : std::nullopt);
             // A narrow box shows a name from its first character, which tells names apart.
             box->lineEdit()->setCursorPosition(0);
             break;

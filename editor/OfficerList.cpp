@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
+#include "officerfile/OfficerFilter.h"
 #include "textconv/CodeTables.h"
 
 namespace veltrane {
@@ -54,6 +55,30 @@ std::optional<int> selectedSlot(const QTreeWidget* list)
         return std::nullopt;
     }
     return slotOfOfficer(number);
+}
+
+void filterOfficerList(QTreeWidget* list, const OfficerFilter& filter, const OfficerFile& file)
+{
+    for (int i = 0, n = list->topLevelItemCount(); i < n; ++i) {
+        QTreeWidgetItem* row = list->topLevelItem(i);
+        bool ok = false;
+        const int number = row->text(NumberColumn).toInt(&ok);
+        const bool shown =
+            filter.empty() ||
+            (ok && isCustomOfficer(number) &&
+             filter.matches({number, row->text(NameColumn), file.record(slotOfOfficer(number))}));
+        row->setHidden(!shown);
+    }
+}
+
+QTreeWidgetItem* firstVisibleRow(const QTreeWidget* list)
+{
+    for (int i = 0, n = list->topLevelItemCount(); i < n; ++i) {
+        if (!list->topLevelItem(i)->isHidden()) {
+            return list->topLevelItem(i);
+        }
+    }
+    return nullptr;
 }
 
 } // namespace veltrane

@@ -41,4 +41,13 @@ void setOfficerRow(QTreeWidgetItem* row, ConstOfficerRecord rec, const OfficerNa
 // selected or the caption names no custom officer.
 std::optional<int> selectedSlot(const QTreeWidget* list);
 
+class OfficerFilter;
+
+// Hides the rows that do not match `filter` and shows the others; rows are never removed, so
+// their order and their captions stay as they are. `file` holds the records the rows list.
+void filterOfficerList(QTreeWidget* list, const OfficerFilter& filter, const OfficerFile& file);
+
+// The first row the list shows, in its current order; nullptr when the filter hides every row.
+QTreeWidgetItem* firstVisibleRow(const QTreeWidget* list);
+
 } // namespace veltrane

@@ -68,12 +68,22 @@ void sortOfficerList(QTreeWidget* list, int sortColumn, bool sortAscending)
     // Taking the rows out and back changes the selection on the way; for the program it stays
     // the same officer, so nothing may show it anew.
     const QSignalBlocker blocker(list);
+    // A row's hidden state belongs to the view's row position, so it is carried over by hand.
+    QList<QTreeWidgetItem*> hidden;
+    for (int i = 0, n = list->topLevelItemCount(); i < n; ++i) {
+        if (list->topLevelItem(i)->isHidden()) {
+            hidden << list->topLevelItem(i);
+        }
+    }
     QList<QTreeWidgetItem*> rows = list->invisibleRootItem()->takeChildren();
     std::stable_sort(rows.begin(), rows.end(),
                      [&](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
                          return ListView1Compare(a, b, sortColumn, sortAscending) < 0;
                      });
     list->addTopLevelItems(rows);
+    for (QTreeWidgetItem* row : hidden) {
+        row->setHidden(true);
+    }
 
     if (current) {
         list->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);

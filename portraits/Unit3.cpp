@@ -305,6 +305,7 @@ void TForm3::refreshPage()
             cellLabels[cell]->setText(QString::number(n));
             cellLabels[cell]->adjustSize();
             cellPortraits_[cell] = n;
+            markUsers(cellImages[cell], n);
         }
     } catch (...) {
         // The refresh stops at the failing cell. It and the cells after it would otherwise keep
@@ -323,6 +324,32 @@ void TForm3::showEmptyCell(int t)
     cellLabels[cell]->clear();
     cellLabels[cell]->adjustSize();
     cellPortraits_[cell] = kNoPosition;
+    cellImages[cell]->setToolTip({});
+}
+
+QColor TForm3::userMarkColour()
+{
+    return QColor(230, 120, 0);
+}
+
+void TForm3::markUsers(QLabel* image, int n)
+{
+    const auto users = users_.find(n);
+    if (users == users_.end()) {
+        image->setToolTip({});
+        return;
+    }
+    image->setToolTip(QStringLiteral("使用此头像的武将：%1").arg(users->second.join(u'、')));
+    // A small corner triangle, so the portrait itself stays visible.
+    QPixmap marked = image->pixmap();
+    QPainter painter(&marked);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(userMarkColour());
+    const int w = marked.width();
+    const QPoint corner[] = {{w - 14, 0}, {w, 0}, {w, 14}};
+    painter.drawPolygon(corner, 3);
+    painter.end();
+    image->setPixmap(marked);
 }
 
 void TForm3::Button1Click()

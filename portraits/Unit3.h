@@ -5,10 +5,12 @@
 
 #include <array>
 #include <functional>
+#include <map>
 
 #include <QDialog>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 #include "portraits/PortraitArchive.h"
 
@@ -44,6 +46,13 @@ public:
     // (screen coordinates), shows the page holding currentPortrait and runs it modally through
     // `runModal`. Returns when it closes; a pick has then been written to currentPortrait.
     void open(QWidget* mainWindow, int& currentPortrait, const RunModal& runModal);
+
+    // Portrait number -> the officers of the open file using it ("850 秦岚"). Their thumbnails
+    // carry a mark in the top-right corner and a tooltip naming them.
+    using PortraitUsers = std::map<int, QStringList>;
+    void setPortraitUsers(PortraitUsers users) { users_ = std::move(users); }
+    // The mark's colour, as drawn.
+    static QColor userMarkColour();
 
     // The placeholder portrait, which the main window shows before any officer.
     const QPixmap& placeholder() const { return placeholder_; }
@@ -95,6 +104,7 @@ private:
     // The keyboard on a focused thumbnail: arrows move, Enter or Space picks.
     bool thumbnailKey(QWidget* image, const QKeyEvent* key);
     void focusCell(int t);
+    void markUsers(QLabel* image, int n);
 
     const PortraitIndex& index_;
     std::function<QString()> archivePath_;
@@ -106,6 +116,7 @@ private:
     std::array<int, kCellsPerPage> cellPortraits_{};
     // Set while open() runs: where a pick goes.
     int* currentPortrait_ = nullptr;
+    PortraitUsers users_;
 };
 
 } // namespace veltrane
