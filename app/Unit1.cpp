@@ -94,6 +94,8 @@ TForm1::TForm1(Dialogs& dialogs, const Places& places, QWidget* parent)
     undoStack_ = new QUndoStack(this);
     statusLine_ = std::make_unique<StatusLine>(statusBar());
     buildMenu();
+    buildFinder();
+    refreshRecentMenu();
     connectControls();
     watchFormEdits();
 
@@ -228,6 +230,7 @@ void TForm1::openPicked(const QString& path)
 {
     load(path);
     rememberOpenedFile(document_.path());
+    rememberRecentFile(path);
     // Enabled by the first successful open and never switched off again.
     Button3->setEnabled(true);
     R1->setEnabled(true);
@@ -332,9 +335,14 @@ void TForm1::showLoadedFile()
     const auto names = fillOfficerList(ListView1, document_.image(), codeTables_);
     roster_->renameCustomOfficers(names);
     {
-        // Selecting the first row is part of the load; it is shown once, below.
+        // Selecting the first row the filter keeps is part of the load; it is shown once, below.
         const QSignalBlocker blocker(ListView1);
-        ListView1->setCurrentItem(ListView1->topLevelItem(0));
+        applyFilter();
+        if (QTreeWidgetItem* first = firstVisibleRow(ListView1)) {
+            ListView1->setCurrentItem(first);
+        } else {
+            ListView1->clearSelection();
+        }
     }
     ListView1Click();
     showChangeState();

@@ -20,12 +20,14 @@
 #include "textconv/CodeTables.h"
 
 class QAction;
+class QLineEdit;
 class QMenu;
 class QTimer;
 class QUndoStack;
 
 namespace veltrane {
 
+class FormNotes;
 class OfficerRoster;
 class TForm2;
 class TForm3;
@@ -96,6 +98,11 @@ public:
     // from what it would have stored when the officer was shown (true when a commit would be
     // refused). Compared afresh each time, not kept as a flag.
     bool formHasUnconfirmedEdits();
+    QMenu* RecentMenu = nullptr; // 文件 → 最近打开, newest first
+
+    // The search field in the menu bar's corner (Unit1Finder.cpp) and its Ctrl+F.
+    QLineEdit* FilterEdit = nullptr;
+    QAction* FindAction = nullptr;
 
     // Program-wide state, read by tests.
     const OfficerDocument& document() const { return document_; }
@@ -135,6 +142,8 @@ public:
     void U1Click();
     void Y1Click();
     void H1Click();
+    void FilterEditChange();
+    void RecentFileClick(const QString& path);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -196,6 +205,15 @@ private:
     void scheduleFormCheck();
     void watchFormEdits();
     QString numberedName(int slot) const;
+    // Unit1Finder.cpp: the search field, the notes while typing and the status they write to.
+    void buildFinder();
+    void applyFilter();
+    void focusMoved(QWidget* now);
+    // Unit1Recent.cpp: the recent files' submenu, rebuilt from the user's settings.
+    void refreshRecentMenu();
+    void rememberRecentFile(const QString& path);
+    // The portrait box's tooltip: the other officers of the file that use its portrait.
+    void nameSharedPortrait();
 
     Dialogs& dialogs_;
     Places places_;
@@ -225,6 +243,9 @@ private:
     // made on first use. Shared only so this header needs no complete type.
     std::shared_ptr<class OfficerEditor> editor_;
     OfficerEditor& editor();
+    FormNotes* notes_ = nullptr;
+    bool statusFromFocus_ = false; // the status bar's note is the focused box's
+
     // Sets currentPortrait and draws it, as showing an officer does.
     void showPortraitOf(int portraitNumber);
     // Draws currentPortrait; the placeholder when it cannot be read, which then throws IoError.

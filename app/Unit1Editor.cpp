@@ -6,7 +6,9 @@
 #include <QTreeWidget>
 
 #include "app/Unit1.h"
+#include "editor/ChoiceBoxes.h"
 #include "editor/OfficerEditor.h"
+#include "editor/OfficerList.h"
 #include "editor/OfficerListOrder.h"
 #include "portraits/PortraitImage.h"
 
@@ -31,6 +33,7 @@ void TForm1::showPortraitOf(int portraitNumber)
 
 void TForm1::drawCurrentPortrait()
 {
+    nameSharedPortrait();
     try {
         showPortrait(Image1, archivePath(), portraitIndex_, currentPortrait_, placeholder());
     } catch (...) {
@@ -38,6 +41,24 @@ void TForm1::drawCurrentPortrait()
         Image1->setPixmap(placeholder());
         throw;
     }
+}
+
+void TForm1::nameSharedPortrait()
+{
+    // Read from the records and the roster, which a commit has renamed before it shows again.
+    const std::optional<int> shown = selectedSlot(ListView1);
+    QStringList others;
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        const ConstOfficerRecord rec = document_.image().record(slot);
+        if (slot != shown && rec[familyName.offset] != 0 &&
+            readU16(rec, portrait) == currentPortrait_) {
+            const int number = officerOfSlot(slot);
+            others << QStringLiteral("%1 %2").arg(number).arg(roster_->name(number));
+        }
+    }
+    Image1->setToolTip(others.isEmpty()
+                           ? QString()
+                           : QStringLiteral("同用此头像的武将：%1").arg(others.join(u'、')));
 }
 
 void TForm1::ListView1Click()

@@ -55,6 +55,21 @@ const Command kCommands[] = {
     {&TForm1::A1, "A1", nullptr, "关于(&A)", "Ctrl+A", true, &TForm1::A1Click},
 };
 
+// Submenus inside a menu, each placed right after a command of that menu; their items are the
+// program's to fill.
+struct Submenu
+{
+    QMenu* TForm1::*menu;
+    const char* name;
+    QMenu* TForm1::*parent;
+    const char* caption;
+    QAction* TForm1::*after;
+};
+
+const Submenu kSubmenus[] = {
+    {&TForm1::RecentMenu, "RecentMenu", &TForm1::F1, "最近打开", &TForm1::O1},
+};
+
 } // namespace
 
 void TForm1::buildMenu()
@@ -99,6 +114,15 @@ void TForm1::buildMenu()
             [this, caption](const QString& step) { U1->setText(caption("撤销(&U)", step)); });
     connect(undoStack_, &QUndoStack::redoTextChanged, this,
             [this, caption](const QString& step) { Y1->setText(caption("重做(&R)", step)); });
+    for (const Submenu& m : kSubmenus) {
+        QMenu* parent = this->*m.parent;
+        auto* submenu = new QMenu(QString::fromUtf8(m.caption), parent);
+        submenu->setObjectName(QString::fromLatin1(m.name));
+        const QList<QAction*> actions = parent->actions();
+        const qsizetype after = actions.indexOf(this->*m.after);
+        parent->insertMenu(after + 1 < actions.size() ? actions[after + 1] : nullptr, submenu);
+        this->*m.menu = submenu;
+    }
 }
 
 namespace {

@@ -1,5 +1,8 @@
 // The main window's handler that reaches the portrait chooser.
+#include <QLabel>
+
 #include "app/Unit1.h"
+#include "officerfile/PortraitUsers.h"
 #include "portraits/Unit3.h"
 
 namespace veltrane {
@@ -10,6 +13,7 @@ void TForm1::Button3Click()
         if (!Form3) {
             return;
         }
+        Form3->setPortraitUsers(portraitUsers(document_.image(), codeTables_));
         Form3->open(this, currentPortrait_, [this](QDialog& d) { return dialogs_.exec(d); });
         scheduleFormCheck(); // a pick is an edit the form does not hold yet
         // Picked or not, the portrait box shows currentPortrait anew.

@@ -6,6 +6,7 @@
 #include "about/Unit2.h"
 #include "app/Dialogs.h"
 #include "app/Guard.h"
+#include "app/QtTranslation.h"
 #include "app/ShownProbe.h"
 #include "app/Unit1.h"
 #include "portraits/Unit3.h"
@@ -15,6 +16,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    veltrane::installQtChinese(app);
     QApplication::setApplicationName(QString::fromLatin1(veltrane::kProductName));
     QApplication::setApplicationVersion(QString::fromLatin1(veltrane::kVersion));
     // The application id: the desktop file, the icons and the metainfo carry the same name.

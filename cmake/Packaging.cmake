@@ -18,7 +18,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The form is drawn in a Chinese font; without one every name shows as boxes.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk")
-# Menus, icon caches and the file type database refresh through those packages' own triggers.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "desktop-file-utils, hicolor-icon-theme, shared-mime-info")
+# Menus, icon caches and the file type database refresh through those packages' own triggers;
+# Qt's own buttons and dialogs read Chinese with its translations.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "desktop-file-utils, hicolor-icon-theme, shared-mime-info, qt6-translations-l10n")
 
 include(CPack)

@@ -86,7 +86,9 @@ TEST(MainWindow, FrameAndMenuAsDesigned)
     EXPECT_TRUE(w.N1->isSeparator());
     EXPECT_EQ(w.F1->title(), QStringLiteral("文件(&F)"));
     EXPECT_EQ(w.D1->title(), QStringLiteral("设置路径(&D)"));
-    EXPECT_EQ(w.F1->actions(), (QList<QAction*>{w.O1, w.R1, w.S1, w.V1, w.B1, w.N1, w.x1}));
+    EXPECT_EQ(w.F1->actions(), (QList<QAction*>{w.O1, w.RecentMenu->menuAction(), w.R1, w.S1, w.V1,
+                                                w.B1, w.N1, w.x1}));
+    EXPECT_EQ(w.RecentMenu->title(), QStringLiteral("最近打开"));
     EXPECT_EQ(w.E1->title(), QStringLiteral("编辑(&E)"));
     EXPECT_EQ(w.E1->actions(), (QList<QAction*>{w.U1, w.Y1, w.N2, w.H1}));
     EXPECT_EQ(w.Y1->shortcuts(),
