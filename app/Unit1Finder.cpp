@@ -82,9 +82,10 @@ void TForm1::applyFilter()
         return; // the list stays as it was
     }
     filterOfficerList(ListView1, filter, document_.image());
-    // A selection the filter hides passes to the first row still shown, as a click would.
-    const QList<QTreeWidgetItem*> selected = ListView1->selectedItems();
-    if (!selected.isEmpty() && selected.front()->isHidden()) {
+    // A selection the filter hides passes to the first row still shown, as a click would. The
+    // view leaves hidden rows out of its selection, so the current row tells.
+    const QTreeWidgetItem* current = ListView1->currentItem();
+    if (current && current->isHidden()) {
         if (QTreeWidgetItem* first = firstVisibleRow(ListView1)) {
             ListView1->setCurrentItem(first); // shows it through the selection change
         } else {
