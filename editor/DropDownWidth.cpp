@@ -13,6 +13,7 @@ namespace veltrane {
 namespace {
 
 constexpr char kHintProperty[] = "veltraneHint";
+constexpr char kNoteProperty[] = "veltraneOutOfListNote";
 constexpr char kWidestProperty[] = "veltraneWidestItem";
 constexpr char kFollowedProperty[] = "veltraneFollowedModel";
 
@@ -51,6 +52,11 @@ void updateToolTip(QComboBox* box)
     if (cut) {
         lines << text;
     }
+    // The note about a stored value outside the list holds while the box shows no item.
+    if (const QString note = box->property(kNoteProperty).toString();
+        !note.isEmpty() && box->currentIndex() < 0) {
+        lines << note;
+    }
     if (!hint.isEmpty()) {
         lines << hint;
     }
@@ -64,6 +70,7 @@ void fitDropDown(QComboBox* box)
     box->view()->setTextElideMode(Qt::ElideNone);
     if (!box->property(kFollowedProperty).isValid()) {
         QObject::connect(box, &QComboBox::currentTextChanged, box, [box] { updateToolTip(box); });
+        QObject::connect(box, &QComboBox::currentIndexChanged, box, [box] { updateToolTip(box); });
     }
     // Filling the boxes again keeps one set of connections per model.
     QAbstractItemModel* model = box->model();
@@ -110,6 +117,12 @@ void fitDropDown(QComboBox* box)
 void setChoiceBoxHint(QComboBox* box, const QString& hint)
 {
     box->setProperty(kHintProperty, hint);
+    updateToolTip(box);
+}
+
+void setChoiceBoxNote(QComboBox* box, const QString& note)
+{
+    box->setProperty(kNoteProperty, note);
     updateToolTip(box);
 }
 

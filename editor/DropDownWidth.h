@@ -17,4 +17,8 @@ void fitDropDown(QComboBox* box);
 // The box's explanation, shown in its tooltip, under the full text when that is cut.
 void setChoiceBoxHint(QComboBox* box, const QString& hint);
 
+// A note shown in the tooltip while the box shows no item (a stored value outside its list);
+// empty for none. The cut text, the note and the hint share the one tooltip.
+void setChoiceBoxNote(QComboBox* box, const QString& note);
+
 } // namespace veltrane

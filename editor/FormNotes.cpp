@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 
+#include "editor/DropDownWidth.h"
 #include "editor/FormBindings.h"
 
 namespace veltrane {
@@ -79,8 +80,8 @@ QString outOfListNote(int value)
 void setOutOfListNote(QComboBox* box, std::optional<int> value)
 {
     const QString note = value ? outOfListNote(*value) : QString();
-    box->setProperty(kNoteProperty, note);
-    box->setToolTip(box->currentIndex() < 0 ? note : QString());
+    box->setProperty(kNoteProperty, note); // for the status bar, while the box has the focus
+    setChoiceBoxNote(box, note);
 }
 
 FormNotes::FormNotes(FormControls& form, const CodeTables& tables,
@@ -100,19 +101,6 @@ FormNotes::FormNotes(FormControls& form, const CodeTables& tables,
             QPlainTextEdit* memo = form_.*std::get<QPlainTextEdit * FC::*>(b.control);
             connect(memo, &QPlainTextEdit::textChanged, this, [typed, memo] { typed(memo); });
         }
-    }
-    // The note holds while the box shows no item: a pick hides it, clearing the box again
-    // brings it back, since the commit then keeps the stored value.
-    const auto follow = [this](QComboBox* box) {
-        connect(box, &QComboBox::currentIndexChanged, this, [box](int index) {
-            box->setToolTip(index < 0 ? box->property(kNoteProperty).toString() : QString());
-        });
-    };
-    for (const ChoiceBox& choice : kChoiceBoxes) {
-        follow(form_.*choice.box);
-    }
-    for (QComboBox* FormControls::*box : kOfficerBoxes) {
-        follow(form_.*box);
     }
 }
 
