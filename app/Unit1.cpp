@@ -113,6 +113,9 @@ TForm1::TForm1(Dialogs& dialogs, const Places& places, QWidget* parent)
 TForm1::~TForm1()
 {
     qApp->removeEventFilter(this);
+    // Hiding the window from ~QWidget moves the focus, and the handlers of qApp's signals would
+    // then run on a window that is no longer a TForm1.
+    disconnect(qApp, nullptr, this, nullptr);
     // Cleared while the window is whole: clearing the stack announces the new undo text, which
     // the menu items take, and Qt would otherwise do it from ~QObject, after TForm1 is gone.
     delete undoStack_;
