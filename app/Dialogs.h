@@ -34,7 +34,8 @@ public:
     virtual std::optional<QString> openFile(QWidget* parent, const QString& startFolder,
                                             const QString& filter) = 0;
     // Save-file dialog starting at `startPath` (a folder, or a file name to offer); nullopt when
-    // cancelled. Asks before overwriting an existing file.
+    // cancelled. Asks before overwriting an existing file. A name typed without a suffix gets
+    // the suffix of the file type chosen in `filter`.
     virtual std::optional<QString> saveFile(QWidget* parent, const QString& startPath,
                                             const QString& filter) = 0;
     // Folder browser offering only folders, opened at `startFolder` with `places` (folders) in
