@@ -96,6 +96,7 @@ TForm1::TForm1(Dialogs& dialogs, const Places& places, QWidget* parent)
     buildMenu();
     buildFinder();
     refreshRecentMenu();
+    setUpOfficerExchange();
     connectControls();
     watchFormEdits();
 
@@ -226,7 +227,12 @@ void TForm1::O1Click()
 
 void TForm1::openFile(const QString& path)
 {
-    handle([&] { openPicked(path); });
+    handle([&] {
+        // At start-up nothing is open and neither question comes up.
+        if (settleUnconfirmedEdits() && settleUnsavedChanges()) {
+            openPicked(path);
+        }
+    });
 }
 
 void TForm1::openPicked(const QString& path)
@@ -240,6 +246,9 @@ void TForm1::openPicked(const QString& path)
     S1->setEnabled(true);
     V1->setEnabled(true);
     B1->setEnabled(true);
+    for (QAction* exchange : {J1, I1, C1, P1}) {
+        exchange->setEnabled(true);
+    }
 }
 
 void TForm1::R1Click()

@@ -16,6 +16,7 @@
 #include "document/History.h"
 #include "document/OfficerDocument.h"
 #include "editor/FormControls.h"
+#include "exchange/OfficerExchange.h"
 #include "portraits/PortraitArchive.h"
 #include "textconv/CodeTables.h"
 
@@ -63,8 +64,12 @@ public:
     void attachWindows(TForm2* about, TForm3* chooser);
 
     // Opens the officer file named on the command line (the desktop passes the one the user
-    // opened with the program); a failure shows its error box like the menu command's.
+    // opened with the program) or dropped on the window; a failure shows its error box like the
+    // menu command's. Asks about unconfirmed typing and unsaved records first, as 打开 does.
     void openFile(const QString& path);
+    // Reads the officer document at `path` (JSON or CSV), shows what it would change and
+    // applies it as one undoable step when the user confirms: 导入武将… and a dropped file.
+    void importFile(const QString& path);
 
     // Menu items, by their form names.
     QMenu* F1 = nullptr;
@@ -83,6 +88,11 @@ public:
     QAction* U1 = nullptr; // 撤销
     QAction* Y1 = nullptr; // 重做
     QAction* H1 = nullptr; // 历史记录…
+    QAction* J1 = nullptr; // 文件 → 导出武将…
+    QAction* I1 = nullptr; // 文件 → 导入武将…
+    QAction* N3 = nullptr; // 编辑: the separator before copy and paste
+    QAction* C1 = nullptr; // 复制武将: also in the list's context menu, Ctrl+C in the list
+    QAction* P1 = nullptr; // 粘贴武将: also in the list's context menu, Ctrl+V in the list
 
     // THE entry point for every change of the records in memory: a commit, the revert of an
     // officer, a restore from a backup, an import, a paste. Builds one undo step named
@@ -144,6 +154,10 @@ public:
     void H1Click();
     void FilterEditChange();
     void RecentFileClick(const QString& path);
+    void J1Click();
+    void I1Click();
+    void C1Click();
+    void P1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -214,6 +228,18 @@ private:
     void rememberRecentFile(const QString& path);
     // The portrait box's tooltip: the other officers of the file that use its portrait.
     void nameSharedPortrait();
+
+    // Officers in and out as documents (Unit1Exchange.cpp).
+    // The list's context menu and its own Ctrl+C / Ctrl+V, and drops on the window.
+    void setUpOfficerExchange();
+    // The import of a document the user has chosen, after the question about unconfirmed typing.
+    void importPicked(const QString& path);
+    // A drag of one officer file or document on any widget of the window; true when taken.
+    bool fileDropEvent(QObject* watched, QEvent* event);
+    // Shows the preview of `bytes` read from `source` and applies it on confirmation.
+    void previewImport(const QByteArray& bytes, const QString& source,
+                       std::optional<OfficerFormat> format, const QString& stepName);
+    QString exchangeFolder_; // where export and import dialogs start: the last one used
 
     Dialogs& dialogs_;
     Places places_;

@@ -44,12 +44,19 @@ const Command kCommands[] = {
     {&TForm1::S1, "S1", &TForm1::F1, "保存新武将档(&S)", "Ctrl+S", false, &TForm1::S1Click},
     {&TForm1::V1, "V1", &TForm1::F1, "查看改动…", "", false, &TForm1::V1Click},
     {&TForm1::B1, "B1", &TForm1::F1, "从备份恢复…", "", false, &TForm1::B1Click},
+    {&TForm1::J1, "J1", &TForm1::F1, "导出武将…", "", false, &TForm1::J1Click},
+    {&TForm1::I1, "I1", &TForm1::F1, "导入武将…", "", false, &TForm1::I1Click},
     {&TForm1::N1, "N1", &TForm1::F1, nullptr, "", true, nullptr},
     {&TForm1::x1, "x1", &TForm1::F1, "退出(&X)", "", true, &TForm1::x1Click},
     {&TForm1::U1, "U1", &TForm1::E1, "撤销(&U)", "Ctrl+Z", false, &TForm1::U1Click},
     {&TForm1::Y1, "Y1", &TForm1::E1, "重做(&R)", "Ctrl+Y;Ctrl+Shift+Z", false, &TForm1::Y1Click},
     {&TForm1::N2, "N2", &TForm1::E1, nullptr, "", true, nullptr},
     {&TForm1::H1, "H1", &TForm1::E1, "历史记录…", "", true, &TForm1::H1Click},
+    // Ctrl+C and Ctrl+V act on officers only while the list has the focus (setUpOfficerExchange);
+    // in an edit box they keep their meaning for text.
+    {&TForm1::N3, "N3", &TForm1::E1, nullptr, "", true, nullptr},
+    {&TForm1::C1, "C1", &TForm1::E1, "复制武将", "Ctrl+C", false, &TForm1::C1Click},
+    {&TForm1::P1, "P1", &TForm1::E1, "粘贴武将", "Ctrl+V", false, &TForm1::P1Click},
     {&TForm1::N11I1, "N11I1", &TForm1::D1, "选择三国志11的安装路径(&I)", "", true,
      &TForm1::N11I1Click},
     {&TForm1::A1, "A1", nullptr, "关于(&A)", "Ctrl+A", true, &TForm1::A1Click},
@@ -153,6 +160,9 @@ bool boxUndoesItself(QObject* focused, const QKeySequence& pressed, const QActio
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (fileDropEvent(watched, event)) {
+        return true;
+    }
     // The menu's Ctrl shortcuts take precedence over the edit boxes' own keys (Ctrl+A would
     // otherwise select the text of the focused box instead of opening the About window).
     if (event->type() == QEvent::ShortcutOverride) {
