@@ -1,0 +1,376 @@
+// Officers in and out through the real main window: export and import through the menus, the
+// import's preview, a refused document changing nothing, copy and paste (the list's keys, the
+// question before a named officer is replaced), files dropped on the window, the file named at
+// start-up, and undo of an import.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUndoStack>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include "app/ImportDialog.h"
+#include "document/Changes.h"
+#include "exchange/OfficerExchange.h"
+#include "support/MainWindowFixture.h"
+
+using namespace veltrane;
+using veltrane::test::MainWindowFixture;
+using veltrane::test::ScriptedDialogs;
+
+namespace {
+
+void select(TForm1& w, int number)
+{
+    const auto rows = w.ListView1->findItems(QString::number(number), Qt::MatchExactly, 0);
+    ASSERT_EQ(rows.size(), 1);
+    w.ListView1->setCurrentItem(rows.front());
+}
+
+std::vector<std::uint8_t> recordOf(const OfficerFile& file, int number)
+{
+    const ConstOfficerRecord rec = file.record(slotOfOfficer(number));
+    return {rec.begin(), rec.end()};
+}
+
+// 文件 → 导出武将…, answering "all" or "this officer" and the save dialog.
+void exportThroughMenu(MainWindowFixture& f, bool all, const QString& path)
+{
+    f.dialogs.askAnswers.push_back(all ? 1 : 0);
+    f.dialogs.saveFileAnswers.push_back(path);
+    f.window->J1->trigger();
+}
+
+// What a test saw in the preview, and how it answered.
+struct Preview
+{
+    QString summary;
+    QStringList officers; // the top rows
+    QString problems;
+    bool importEnabled = false;
+    bool offersSelectedSlot = false;
+};
+
+// Queues a look at the next preview; it imports when `accept` (with the box "into the selected
+// slot" ticked first when `intoSelected`), otherwise cancels.
+void previewThen(MainWindowFixture& f, Preview& seen, bool accept, bool intoSelected = false)
+{
+    f.dialogs.dialogSteps.push_back([&seen, accept, intoSelected](QDialog& d) {
+        auto& preview = dynamic_cast<ImportDialog&>(d);
+        seen.offersSelectedSlot = preview.intoSelectedBox()->isEnabled();
+        if (intoSelected) {
+            preview.intoSelectedBox()->setChecked(true);
+        }
+        seen.summary = preview.summary()->text();
+        for (int i = 0; i < preview.tree()->topLevelItemCount(); ++i) {
+            seen.officers << preview.tree()->topLevelItem(i)->text(0);
+        }
+        seen.problems = preview.problems()->toPlainText();
+        seen.importEnabled = preview.importButton()->isEnabled();
+        if (accept) {
+            QTest::mouseClick(preview.importButton(), Qt::LeftButton);
+            return int(preview.result());
+        }
+        return int(QDialog::Rejected);
+    });
+}
+
+void importThroughMenu(MainWindowFixture& f, const QString& path)
+{
+    f.dialogs.openFileAnswers.push_back(path);
+    f.window->I1->trigger();
+}
+
+// A drag of `path` entering `target` and dropped on it; true when the window took it.
+bool dropFile(QWidget* target, const QString& path)
+{
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at(5, 5);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                          Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                    Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    QCoreApplication::processEvents(); // the window handles the file after the drop returns
+    return drop.isAccepted();
+}
+
+} // namespace
+
+TEST(Exchange, AllOfficersOutOfOneFileAndIntoAnotherThroughTheMenusAndUndoneAgain)
+{
+    MainWindowFixture f;
+    TForm1& w = f.start();
+    f.open(f.officerFilePath);
+    const OfficerFile source = w.document().image();
+    const QString json = f.dir.filePath(QStringLiteral("officers.json"));
+    const QString csv = f.dir.filePath(QStringLiteral("officers.csv"));
+    exportThroughMenu(f, true, json);
+    exportThroughMenu(f, true, csv);
+    ASSERT_TRUE(f.dialogs.errors().empty()) << f.dialogs.errors().front().toStdString();
+    EXPECT_TRUE(f.dialogs.lastSaveStartPath.endsWith(QStringLiteral("/新武将.json")));
+    EXPECT_TRUE(test::readFile(json).startsWith("{"));
+    EXPECT_TRUE(test::readFile(csv).startsWith("\xEF\xBB\xBF编号,"));
+
+    const QString otherPath = f.dir.filePath(QStringLiteral("other/MakeData.s11"));
+    sample::OfficerFileBuilder(7).writeTo(otherPath);
+    f.open(otherPath);
+    const OfficerFile other = w.document().image();
+    const int differing = changedOfficerCount(source, other);
+    ASSERT_GT(differing, 0);
+
+    for (const QString& document : {json, csv}) {
+        SCOPED_TRACE(document.toStdString());
+        Preview seen;
+        previewThen(f, seen, true);
+        importThroughMenu(f, document);
+        EXPECT_TRUE(f.dialogs.errors().empty());
+        EXPECT_TRUE(seen.summary.startsWith(QStringLiteral("将改动 %1 名武将").arg(differing)))
+            << seen.summary.toStdString();
+        EXPECT_EQ(seen.officers.size(), differing);
+        EXPECT_TRUE(seen.officers.value(0).startsWith(QStringLiteral("850 新武将1（")))
+            << seen.officers.value(0).toStdString();
+        EXPECT_TRUE(w.document().image() == source) << "the source records, byte for byte";
+        EXPECT_EQ(w.undoStack().count(), 1) << "one step";
+        EXPECT_EQ(w.undoStack().text(0), QStringLiteral("导入 ") + QFileInfo(document).fileName());
+        EXPECT_EQ(w.Edit15->text(), QStringLiteral("秦")) << "the form shows the imported 850";
+
+        w.U1->trigger();
+        EXPECT_TRUE(w.document().image() == other) << "undo gives the records before";
+        EXPECT_FALSE(w.document().hasUnsavedChanges());
+        w.undoStack().clear();
+    }
+}
+
+TEST(Exchange, ThisOfficerIsExportedAloneAndGoesIntoTheSelectedSlotWhenAsked)
+{
+    MainWindowFixture f;
+    TForm1& w = f.start();
+    f.open(f.officerFilePath);
+    select(w, 850);
+    const QString path = f.dir.filePath(QStringLiteral("one.json"));
+    exportThroughMenu(f, false, path);
+    EXPECT_TRUE(f.dialogs.lastSaveStartPath.endsWith(QStringLiteral("/850 秦岚.json")));
+    const QJsonArray officers =
+        QJsonDocument::fromJson(test::readFile(path)).object().value(u"officers").toArray();
+    ASSERT_EQ(officers.size(), 1);
+    EXPECT_EQ(officers[0].toObject().value(u"number").toInt(), 850);
+
+    // Into its own number it changes nothing; into 856, which the box offers, it copies 850.
+    select(w, 856);
+    Preview own;
+    previewThen(f, own, false);
+    importThroughMenu(f, path);
+    EXPECT_TRUE(own.offersSelectedSlot);
+    EXPECT_FALSE(own.importEnabled);
+    EXPECT_EQ(own.summary, QStringLiteral("文件中的武将与现在的完全相同，没有可导入的改动"));
+
+    Preview into;
+    previewThen(f, into, true, true);
+    importThroughMenu(f, path);
+    EXPECT_EQ(into.officers, QStringList{into.officers.value(0)});
+    EXPECT_TRUE(into.officers.value(0).startsWith(QStringLiteral("856 新武将7（")));
+    EXPECT_EQ(recordOf(w.document().image(), 856), recordOf(w.document().image(), 850));
+    EXPECT_EQ(w.undoStack().count(), 1);
+}
+
+TEST(Exchange, ARefusedDocumentListsEveryProblemAndChangesNothing)
+{
+    MainWindowFixture f;
+    TForm1& w = f.start();
+    f.open(f.officerFilePath);
+    const OfficerFile before = w.document().image();
+    const QByteArray onDisk = test::readFile(f.officerFilePath);
+    const QString path = f.dir.filePath(QStringLiteral("bad.json"));
+    test::writeFile(path, R"({"format": "veltrane-officers", "version": 1, "officers": [
+        {"number": 850, "leadership": 300},
+        {"number": 851, "skill": "不存在的特技", "war": 90}]})");
+
+    Preview seen;
+    previewThen(f, seen, true); // "导入" is disabled: the click does nothing, the step cancels
+    importThroughMenu(f, path);
+    EXPECT_EQ(seen.summary, QStringLiteral("文件有 2 处错误，无法导入，新武将档不会改动："));
+    EXPECT_TRUE(
+        seen.problems.contains(QStringLiteral("武将 850 “统率” 值“300”：须在 0 到 255 之间")))
+        << seen.problems.toStdString();
+    EXPECT_TRUE(seen.problems.contains(QStringLiteral("武将 851 “特技”")))
+        << seen.problems.toStdString();
+    EXPECT_FALSE(seen.importEnabled);
+    EXPECT_TRUE(w.document().image() == before);
+    EXPECT_EQ(w.undoStack().count(), 0);
+    EXPECT_EQ(test::readFile(f.officerFilePath), onDisk);
+    EXPECT_TRUE(f.dialogs.errors().empty()) << "the preview is the one report";
+}
+
+TEST(Exchange, ImportAsksAboutUnconfirmedTypingFirst)
+{
+    MainWindowFixture f;
+    TForm1& w = f.start();
+    f.open(f.officerFilePath);
+    select(w, 852);
+    w.Edit10->setText(QStringLiteral("12"));
+    f.dialogs.askAnswers.push_back(2); // 取消
+    f.dialogs.openFileAnswers.push_back(f.dir.filePath(QStringLiteral("never.json")));
+    w.I1->trigger();
+    ASSERT_EQ(f.dialogs.count(ScriptedDialogs::Shown::Ask), 1);
+    EXPECT_EQ(f.dialogs.shown.back().text, QStringLiteral("当前武将的修改尚未确认，是否确认？"));
+    EXPECT_EQ(f.dialogs.count(ScriptedDialogs::Shown::OpenFile), 1) << "only the open of the file";
+}
+
+TEST(Exchange, CtrlCAndCtrlVCopyOfficersInTheListAndTextInAnEditBox)
+{
+    MainWindowFixture f;
+    TForm1& w = f.start();
+    f.open(f.officerFilePath);
+    EXPECT_EQ(w.ListView1->contextMenuPolicy(), Qt::ActionsContextMenu);
+    EXPECT_EQ(w.ListView1->actions(), (QList<QAction*>{w.C1, w.P1}));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    w.activateWindow();
+
+    select(w, 850);
+    w.ListView1->setFocus();
+    QTest::keyClick(w.ListView1, Qt::Key_C, Qt::ControlModifier);
+    const QJsonObject copied = QJsonDocument::fromJson(clipboard->text().toUtf8()).object();
+    EXPECT_EQ(copied.value(u"format").toString(), QStringLiteral("veltrane-officers"));
+    EXPECT_EQ(copied.value(u"officers").toArray().size(), 1);
+    EXPECT_EQ(copied.value(u"officers")[0].toObject().value(u"givenName").toString(),
+              QStringLiteral("岚"));
+    const QString officerText = clipboard->text();
+
+    // In an edit box both keys are the box's own.
+    w.Edit10->setFocus();
+    w.Edit10->selectAll();
+    QTest::keyClick(w.Edit10, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("88"));
+    clipboard->setText(QStringLiteral("77"));
+    w.Edit10->selectAll();
+    QTest::keyClick(w.Edit10, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w.Edit10->text(), QStringLiteral("77"));
+    QTest::mouseClick(w.Button2, Qt::LeftButton); // cancel the typing
+    EXPECT_EQ(w.undoStack().count(), 0);
+
+    // Into the unnamed 856 in the list: no question, one step.
+    clipboard->setText(officerText);
+    select(w, 856);
+    w.ListView1->setFocus();
+    QTest::keyClick(w.ListView1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.dialogs.count(ScriptedDialogs::Shown::Ask), 0);
+    EXPECT_EQ(recordOf(w.document().image(), 856), recordOf(w.document().image(), 850));
+    EXPECT_EQ(w.undoStack().count(), 1);
+    EXPECT_EQ(w.undoStack().text(0), QStringLiteral("粘贴武将 856 秦岚"));
+    EXPECT_EQ(w.Edit15->text(), QStringLiteral("秦")) << "the form shows the pasted officer";
+}
+
+TEST(Exchange, PastingOverANamedOfficerAsksFirst)
+{
+    MainWindowFixture f;
+    TForm1& w = f.start();
+    f.open(f.officerFilePath);
+    select(w, 850);
+    w.C1->trigger();
+    select(w, 851);
+    const std::vector<std::uint8_t> was = recordOf(w.document().image(), 851);
+
+    f.dialogs.askAnswers.push_back(1); // 取消
+    w.P1->trigger();
+    ASSERT_EQ(f.dialogs.count(ScriptedDialogs::Shown::Ask), 1);
+    EXPECT_EQ(f.dialogs.shown.back().text,
+              QStringLiteral("武将 851 苏婉 已有名字，要用剪贴板中的武将替换它吗？"));
+    EXPECT_EQ(f.dialogs.lastButtons, (QStringList{QStringLiteral("替换"), QStringLiteral("取消")}));
+    EXPECT_EQ(recordOf(w.document().image(), 851), was);
+    EXPECT_EQ(w.undoStack().count(), 0);
+
+    f.dialogs.askAnswers.push_back(0); // 替换
+    w.P1->trigger();
+    EXPECT_EQ(recordOf(w.document().image(), 851), recordOf(w.document().image(), 850));
+    w.U1->trigger();
+    EXPECT_EQ(recordOf(w.document().image(), 851), was) << "the paste was one step";
+}
+
+TEST(Exchange, PastingTextThatIsNoOfficerShowsItsProblemsAndChangesNothing)
+{
+    MainWindowFixture f;
+    TForm1& w = f.start();
+    f.open(f.officerFilePath);
+    const OfficerFile before = w.document().image();
+    QGuiApplication::clipboard()->setText(QStringLiteral("你好"));
+    Preview seen;
+    previewThen(f, seen, true);
+    w.P1->trigger();
+    EXPECT_TRUE(seen.problems.startsWith(QStringLiteral("不是武将的 CSV 文件")))
+        << seen.problems.toStdString();
+    EXPECT_FALSE(seen.importEnabled);
+    EXPECT_TRUE(w.document().image() == before);
+    EXPECT_EQ(w.undoStack().count(), 0);
+}
+
+TEST(Exchange, ADroppedOfficerFileOpensAfterTheQuestionAndADroppedDocumentImports)
+{
+    MainWindowFixture f;
+    TForm1& w = f.start();
+    f.open(f.officerFilePath);
+    const OfficerFile sample = w.document().image();
+    const QString json = f.dir.filePath(QStringLiteral("all.json"));
+    exportThroughMenu(f, true, json);
+    EXPECT_FALSE(dropFile(&w, f.dir.filePath(QStringLiteral("notes.txt"))))
+        << "a file of another kind is not taken";
+
+    // Unsaved records: the drop of an officer file asks, and 取消 keeps them.
+    select(w, 852);
+    w.Edit10->setText(QStringLiteral("12"));
+    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    const QString otherPath = f.dir.filePath(QStringLiteral("other/MakeData.s11"));
+    sample::OfficerFileBuilder(7).writeTo(otherPath);
+    f.dialogs.saveAnswers.push_back(SaveAnswer::Cancel);
+    EXPECT_TRUE(dropFile(&w, otherPath));
+    EXPECT_EQ(f.dialogs.count(ScriptedDialogs::Shown::AskSave), 1);
+    EXPECT_EQ(w.document().path(), f.officerFilePath);
+
+    f.dialogs.saveAnswers.push_back(SaveAnswer::Discard);
+    EXPECT_TRUE(dropFile(&w, otherPath));
+    EXPECT_EQ(w.document().path(), otherPath);
+    EXPECT_TRUE(w.document().image() != sample);
+
+    // Dropped on an edit box, which takes text drops itself, a document still imports.
+    Preview seen;
+    previewThen(f, seen, true);
+    EXPECT_TRUE(dropFile(w.Edit10, json));
+    EXPECT_FALSE(seen.summary.isEmpty()) << "the preview was shown";
+    EXPECT_TRUE(w.document().image() == sample);
+    EXPECT_EQ(w.undoStack().count(), 1);
+    EXPECT_TRUE(f.dialogs.errors().empty());
+}
+
+TEST(Exchange, TheFileNamedAtStartUpOpensWithoutAQuestion)
+{
+    MainWindowFixture f;
+    TForm1& w = f.start();
+    w.openFile(f.officerFilePath); // what main() does with the argument
+    EXPECT_TRUE(f.dialogs.shown.empty());
+    EXPECT_EQ(w.document().path(), f.officerFilePath);
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), kSlotCount);
+    EXPECT_TRUE(w.J1->isEnabled() && w.I1->isEnabled() && w.C1->isEnabled() && w.P1->isEnabled());
+
+    MainWindowFixture g;
+    TForm1& missing = g.start();
+    missing.openFile(g.dir.filePath(QStringLiteral("nowhere/MakeData.s11")));
+    EXPECT_EQ(g.dialogs.errors().size(), 1u);
+    EXPECT_FALSE(missing.document().isOpen());
+}
