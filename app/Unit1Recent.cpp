@@ -37,7 +37,7 @@ void TForm1::rememberRecentFile(const QString& path)
 void TForm1::RecentFileClick(const QString& path)
 {
     handle([&] {
-        if (!settleUnsavedChanges()) {
+        if (!settleUnconfirmedEdits() || !settleUnsavedChanges()) {
             return;
         }
         if (!QFileInfo(path).isFile()) {

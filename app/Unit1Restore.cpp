@@ -12,7 +12,8 @@ namespace veltrane {
 void TForm1::B1Click()
 {
     handle([&] {
-        if (!document_.isOpen()) {
+        // The restore shows the selected officer again, which would drop typing never confirmed.
+        if (!document_.isOpen() || !settleUnconfirmedEdits()) {
             return;
         }
         const QString folder = document_.backupFolder();

@@ -47,6 +47,8 @@ const Command kCommands[] = {
      [](MainWindowFixture& f) { return !f.window->isVisible(); }},
     {"open", [](MainWindowFixture& f) { f.open(f.officerFilePath); }, loadedAgain},
     {"reload", [](MainWindowFixture& f) { f.window->R1->trigger(); }, loadedAgain},
+    {"a recent file", [](MainWindowFixture& f) { f.window->RecentFileClick(f.officerFilePath); },
+     loadedAgain},
 };
 
 int inMemory(MainWindowFixture& f)
