@@ -247,6 +247,37 @@ void appendJson(QString& out, const QJsonValue& v)
     }
 }
 
+// One officer's object, its braces indented by `indent`, its keys by two spaces more.
+void appendOfficerObject(QString& out, const OfficerFile& file, int number,
+                         const CodeTables& tables, QStringView indent)
+{
+    const ConstOfficerRecord rec = file.record(slotOfOfficer(number));
+    QString keyIndent = QStringLiteral(",\n");
+    keyIndent.append(indent);
+    keyIndent.append(u"  ");
+    out.append(indent);
+    out.append(u'{');
+    out.append(QStringLiteral("\n%1  \"number\": %2").arg(indent).arg(number));
+    for (const Field& f : allFields) {
+        out.append(keyIndent);
+        appendJsonString(out, nameOf(f));
+        out.append(u": ");
+        if (isRelationList(f)) {
+            appendJson(out, jsonList(rec, f, tables));
+        } else if (isDebateSkills(f)) {
+            appendJson(out, QJsonArray::fromStringList(debateTexts(rec)));
+        } else {
+            appendJson(out, jsonValue(rec, meaningOf(f), tables));
+        }
+    }
+    out.append(keyIndent);
+    out.append(u"\"raw\": ");
+    appendJsonString(out, rawHex(rec));
+    out.append(u'\n');
+    out.append(indent);
+    out.append(u'}');
+}
+
 QByteArray exportJson(const OfficerFile& file, std::span<const int> officers,
                       const CodeTables& tables)
 {
@@ -257,25 +288,9 @@ QByteArray exportJson(const OfficerFile& file, std::span<const int> officers,
                    .arg(kFormatVersion));
     bool firstOfficer = true;
     for (const int number : officers) {
-        const ConstOfficerRecord rec = file.record(slotOfOfficer(number));
-        out.append(firstOfficer ? u"\n    {" : u",\n    {");
+        out.append(firstOfficer ? u"\n" : u",\n");
         firstOfficer = false;
-        out.append(QStringLiteral("\n      \"number\": %1").arg(number));
-        for (const Field& f : allFields) {
-            out.append(u",\n      ");
-            appendJsonString(out, nameOf(f));
-            out.append(u": ");
-            if (isRelationList(f)) {
-                appendJson(out, jsonList(rec, f, tables));
-            } else if (isDebateSkills(f)) {
-                appendJson(out, QJsonArray::fromStringList(debateTexts(rec)));
-            } else {
-                appendJson(out, jsonValue(rec, meaningOf(f), tables));
-            }
-        }
-        out.append(u",\n      \"raw\": ");
-        appendJsonString(out, rawHex(rec));
-        out.append(u"\n    }");
+        appendOfficerObject(out, file, number, tables, u"    ");
     }
     out.append(officers.empty() ? u"]\n}\n" : u"\n  ]\n}\n");
     return out.toUtf8();
@@ -1058,6 +1073,22 @@ QByteArray exportOfficers(const OfficerFile& file, std::span<const int> officers
     }
     return format == OfficerFormat::Json ? exportJson(file, officers, tables)
                                          : exportCsv(file, officers, tables);
+}
+
+QByteArray exportOfficerObject(const OfficerFile& file, int officer, const CodeTables& tables)
+{
+    if (!isCustomOfficer(officer)) {
+        throw std::invalid_argument(
+            QStringLiteral("没有编号为 %1 的新武将（新武将的编号是 %2 到 %3）")
+                .arg(officer)
+                .arg(kFirstOfficerNumber)
+                .arg(kLastOfficerNumber)
+                .toStdString());
+    }
+    QString out;
+    appendOfficerObject(out, file, officer, tables, u"");
+    out.append(u'\n');
+    return out.toUtf8();
 }
 
 std::vector<int> allOfficers()

@@ -44,6 +44,10 @@ inline constexpr int kFormatVersion = 1;
 QByteArray exportOfficers(const OfficerFile& file, std::span<const int> officers,
                           OfficerFormat format, const CodeTables& tables);
 
+// One officer's object as the JSON document holds it in "officers", unindented and ending in a
+// line break. Throws std::invalid_argument for a number outside 850 … 999.
+QByteArray exportOfficerObject(const OfficerFile& file, int officer, const CodeTables& tables);
+
 // Every officer of `file`, 850 … 999.
 std::vector<int> allOfficers();
 

@@ -1,0 +1,142 @@
+#include "cli/Check.h"
+
+#include <algorithm>
+
+#include "officerfile/FieldMeaning.h"
+#include "officerfile/OfficerFile.h"
+#include "officerfile/OfficerText.h"
+#include "officerfile/RosterNames.h"
+#include "officerfile/StoreError.h"
+#include "textconv/CodeTables.h"
+
+namespace veltrane::cli {
+
+namespace {
+
+bool isNamed(ConstOfficerRecord rec)
+{
+    return rec[familyName.offset] != 0;
+}
+
+// The game codes in a text field that no table entry shows and gives back: typed again, each
+// would be stored as another code or as two spaces.
+QStringList unshownCodes(std::span<const std::uint8_t> field, const CodeTables& tables)
+{
+    QStringList codes;
+    for (std::size_t i = 0; i + 1 < field.size(); ++i) {
+        if (!isLeadByte(field[i]) || field[i + 1] == 0) {
+            continue;
+        }
+        const auto code = std::uint16_t(field[i] << 8 | field[i + 1]);
+        const std::uint16_t gbk = tables.forward(code);
+        if (gbk == kBlankEntry || tables.reverse(gbk) != code) {
+            const QString text = QString::number(code, 16).toUpper();
+            if (!codes.contains(text)) {
+                codes.append(text);
+            }
+        }
+        ++i;
+    }
+    return codes;
+}
+
+// The bytes a commit of the shown text would store, or empty when the commit would refuse it.
+QByteArray retyped(ConstOfficerRecord rec, const FieldMeaning& m, const CodeTables& tables)
+{
+    const auto field = bytesOf(rec, m.field);
+    try {
+        if (m.kind == Meaning::Biography) {
+            const ShownBiography shown = shownBiography(field, tables);
+            return storeBiography(shown.text, m.label, m.field.size, tables, shown);
+        }
+        return storeName(showName(field, tables), m.label, m.field.size, tables);
+    } catch (const StoreError&) {
+        return {};
+    }
+}
+
+void checkText(QStringList& out, const QString& who, ConstOfficerRecord rec, const FieldMeaning& m,
+               const CodeTables& tables)
+{
+    const auto field = bytesOf(rec, m.field);
+    const QByteArray again = retyped(rec, m, tables);
+    if (again.size() == qsizetype(field.size()) &&
+        std::equal(field.begin(), field.end(), again.begin(),
+                   [](std::uint8_t x, char y) { return x == std::uint8_t(y); })) {
+        return;
+    }
+    const QStringList codes = unshownCodes(field, tables);
+    if (!codes.isEmpty()) {
+        out.append(QStringLiteral("%1：“%2”中有码表无法显示的字（游戏编码 %3），重新输入会丢失")
+                       .arg(who, m.label.toString(), codes.join(QLatin1Char(' '))));
+    } else {
+        out.append(QStringLiteral("%1：“%2”重新输入后存入的字节会与现在不同")
+                       .arg(who, m.label.toString()));
+    }
+}
+
+} // namespace
+
+QStringList fileProblems(const QByteArray& bytes, const CodeTables& tables)
+{
+    QStringList out;
+    const qsizetype usual = qsizetype(kMinimumFileSize);
+    if (bytes.size() < usual) {
+        out.append(
+            QStringLiteral("文件只有 %1 字节，短于新武将档（%2 字节），游戏和编辑器都无法读取")
+                .arg(bytes.size())
+                .arg(usual));
+        return out;
+    }
+    if (bytes.size() > usual) {
+        out.append(QStringLiteral("文件有 %1 字节，比通常的新武将档（%2 字节）多 %3 字节")
+                       .arg(bytes.size())
+                       .arg(usual)
+                       .arg(bytes.size() - usual));
+    }
+    OfficerFile file;
+    std::copy_n(bytes.constData() + kHeaderSize, kImageSize, file.bytes().begin());
+    const RosterNames roster(file, tables);
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        const ConstOfficerRecord rec = file.record(slot);
+        if (!isNamed(rec)) {
+            continue;
+        }
+        const QString who = roster.numbered(officerOfSlot(slot));
+        for (const FieldMeaning& m : kFieldMeanings) {
+            switch (m.kind) {
+            case Meaning::Choice:
+            case Meaning::Skill:
+            case Meaning::Aptitude:
+                if (itemOfValue(m, storedValue(rec, m)) < 0) {
+                    out.append(QStringLiteral("%1：“%2”的值 %3 不在列表中")
+                                   .arg(who, m.label.toString())
+                                   .arg(storedValue(rec, m)));
+                }
+                break;
+            case Meaning::Officer: {
+                const int value = storedValue(rec, m);
+                if (itemOfValue(m, value) < 0) {
+                    out.append(QStringLiteral("%1：“%2”的值 %3 不是武将编号")
+                                   .arg(who, m.label.toString())
+                                   .arg(value));
+                } else if (isCustomOfficer(value) && !isNamed(file.record(slotOfOfficer(value)))) {
+                    out.append(QStringLiteral("%1：“%2”指向空的武将位置 %3")
+                                   .arg(who, m.label.toString())
+                                   .arg(value));
+                }
+                break;
+            }
+            case Meaning::Name:
+            case Meaning::Biography:
+                checkText(out, who, rec, m, tables);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace veltrane::cli

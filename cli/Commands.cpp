@@ -1,0 +1,582 @@
+#include "cli/Commands.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "cli/Check.h"
+#include "cli/Console.h"
+#include "cli/Differences.h"
+#include "cli/Json.h"
+#include "cli/Reading.h"
+#include "common/IoError.h"
+#include "document/Backups.h"
+#include "document/Changes.h"
+#include "document/OfficerDocument.h"
+#include "exchange/OfficerExchange.h"
+#include "officerfile/FieldMeaning.h"
+#include "officerfile/OfficerNames.h"
+#include "officerfile/RosterNames.h"
+#include "textconv/CodeTables.h"
+#include "textconv/Gbk.h"
+#include "textconv/StorableText.h"
+
+namespace veltrane::cli {
+
+namespace {
+
+class Invocation;
+using Runner = int (*)(Invocation&);
+
+struct Command
+{
+    QString name;
+    QString arguments;   // how the positional arguments read in the usage line
+    QString summary;     // its line in the program's help
+    QString description; // the body of its own help
+    qsizetype minArguments;
+    qsizetype maxArguments; // -1: any number
+    std::vector<QCommandLineOption> options;
+    Runner run;
+};
+
+const QCommandLineOption kHelp({QStringLiteral("h"), QStringLiteral("help")},
+                               QStringLiteral("显示此帮助"));
+const QCommandLineOption kTables(QStringLiteral("tables"),
+                                 QStringLiteral("码表 jis2gbk.tbl 和 jis2gbk-addon.tbl 所在的文件夹"
+                                                "（默认为程序所在的文件夹）"),
+                                 QStringLiteral("目录"));
+const QCommandLineOption kJson(QStringLiteral("json"), QStringLiteral("以 JSON 输出"));
+const QCommandLineOption kFormat(QStringLiteral("format"),
+                                 QStringLiteral("json 或 csv（默认按 -o 的扩展名，否则 json）"),
+                                 QStringLiteral("格式"));
+const QCommandLineOption kOfficers(QStringLiteral("officers"),
+                                   QStringLiteral("要导出的武将，如 850,852-860（默认全部）"),
+                                   QStringLiteral("编号"));
+const QCommandLineOption kOutput({QStringLiteral("o"), QStringLiteral("output")},
+                                 QStringLiteral("写入此文件（默认写到标准输出）"),
+                                 QStringLiteral("文件"));
+const QCommandLineOption kTo(QStringLiteral("to"),
+                             QStringLiteral("把只有一名武将的文档导入到此编号"),
+                             QStringLiteral("编号"));
+const QCommandLineOption kDryRun(QStringLiteral("dry-run"),
+                                 QStringLiteral("只显示会改动什么，不写入文件"));
+
+// The width a terminal gives a text: two columns for each wide (CJK) character.
+qsizetype columns(const QString& text)
+{
+    qsizetype n = 0;
+    for (const QChar c : text) {
+        n += c.unicode() >= 0x1100 ? 2 : 1;
+    }
+    return n;
+}
+
+QString padded(const QString& text, qsizetype width)
+{
+    return text + QString(std::max<qsizetype>(1, width - columns(text)), QLatin1Char(' '));
+}
+
+QString optionSynopsis(const QCommandLineOption& o)
+{
+    QStringList names;
+    for (const QString& n : o.names()) {
+        names.append((n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n);
+    }
+    QString text = names.join(QStringLiteral(", "));
+    if (!o.valueName().isEmpty()) {
+        text += QStringLiteral(" <%1>").arg(o.valueName());
+    }
+    return text;
+}
+
+QString optionList(const std::vector<QCommandLineOption>& options)
+{
+    qsizetype width = 0;
+    for (const QCommandLineOption& o : options) {
+        width = std::max(width, columns(optionSynopsis(o)) + 4);
+    }
+    QString out;
+    for (const QCommandLineOption& o : options) {
+        out += QStringLiteral("  ") + padded(optionSynopsis(o), width) + o.description() +
+               QLatin1Char('\n');
+    }
+    return out;
+}
+
+std::vector<QCommandLineOption> withCommonOptions(std::vector<QCommandLineOption> options)
+{
+    options.push_back(kTables);
+    options.push_back(kHelp);
+    return options;
+}
+
+QString commandHelp(const Command& c)
+{
+    return QStringLiteral("用法：%1 %2 %3\n\n%4\n\n选项：\n%5")
+        .arg(QLatin1String(kProgram), c.name, c.arguments, c.description,
+             optionList(withCommonOptions(c.options)));
+}
+
+// The loaded code tables, the parsed options and the positional arguments of one command.
+class Invocation
+{
+public:
+    Invocation(const Command& command, const QCommandLineParser& parser)
+        : command(command), parser(parser), args(parser.positionalArguments())
+    {
+    }
+
+    const CodeTables& tables()
+    {
+        if (!tables_) {
+            tables_.emplace();
+            const QString folder = parser.isSet(kTables) ? parser.value(kTables)
+                                                         : QCoreApplication::applicationDirPath();
+            try {
+                tables_->loadCodeTables(folder);
+            } catch (const IoError& e) {
+                throw Failure{
+                    aboutFile(e.path(), QStringLiteral("无法读取码表（%1）").arg(e.text()))};
+            }
+        }
+        return *tables_;
+    }
+
+    const Command& command;
+    const QCommandLineParser& parser;
+    const QStringList args;
+
+private:
+    std::optional<CodeTables> tables_;
+};
+
+QString lines(const QStringList& list)
+{
+    return list.isEmpty() ? QString() : list.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+// ---------------------------------------------------------------------------------------------
+
+constexpr const Field* kAbilityFields[] = {&leadership, &war, &intelligence, &politics, &charm};
+
+int runList(Invocation& in)
+{
+    const OfficerFile file = readOfficerImage(in.args[0]);
+    const CodeTables& tables = in.tables();
+    const bool json = in.parser.isSet(kJson);
+    QString out = json ? QStringLiteral("[\n") : QString();
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        const ConstOfficerRecord rec = file.record(slot);
+        const QString name = officerNames(rec, slot, tables).list;
+        const int number = officerOfSlot(slot);
+        if (json) {
+            out +=
+                QStringLiteral("  {\"number\": %1, \"name\": %2").arg(number).arg(jsonString(name));
+            for (const Field* f : kAbilityFields) {
+                out += QStringLiteral(", \"%1\": %2")
+                           .arg(QLatin1String(f->name.data(), qsizetype(f->name.size())))
+                           .arg(readU8(rec, *f));
+            }
+            out += slot < kSlotCount ? QStringLiteral("},\n") : QStringLiteral("}\n");
+        } else {
+            out += QString::number(number) + u'\t' + name;
+            for (const Field* f : kAbilityFields) {
+                out += u'\t' + QString::number(readU8(rec, *f));
+            }
+            out += u'\n';
+        }
+    }
+    if (json) {
+        out += QStringLiteral("]\n");
+    }
+    writeOut(out);
+    return kExitOk;
+}
+
+int runShow(Invocation& in)
+{
+    const OfficerFile file = readOfficerImage(in.args[0]);
+    const int number = officerNumberOf(in.args[1], QStringLiteral("编号"));
+    const CodeTables& tables = in.tables();
+    if (in.parser.isSet(kJson)) {
+        writeOut(QByteArrayView(exportOfficerObject(file, number, tables)));
+        return kExitOk;
+    }
+    const RosterNames roster(file, tables);
+    const ConstOfficerRecord rec = file.record(slotOfOfficer(number));
+    QString out = QStringLiteral("编号\t%1\n").arg(number);
+    for (const FieldMeaning& m : kFieldMeanings) {
+        if (m.kind == Meaning::CommitMarker) {
+            continue; // the form never shows it
+        }
+        QString value = fieldValueText(rec, m, tables, roster);
+        // Further lines of the biography stay in the value's column.
+        value.replace(QLatin1Char('\n'), QStringLiteral("\n\t"));
+        out += m.label.toString() + u'\t' + value + u'\n';
+    }
+    writeOut(out);
+    return kExitOk;
+}
+
+OfficerFormat formatOption(const Invocation& in)
+{
+    if (in.parser.isSet(kFormat)) {
+        const QString f = in.parser.value(kFormat).toLower();
+        if (f == QLatin1String("json")) {
+            return OfficerFormat::Json;
+        }
+        if (f == QLatin1String("csv")) {
+            return OfficerFormat::Csv;
+        }
+        throw UsageError{
+            QStringLiteral("--format：“%1”不是 json 或 csv").arg(in.parser.value(kFormat))};
+    }
+    if (in.parser.isSet(kOutput)) {
+        if (const auto f = formatOfFileName(in.parser.value(kOutput))) {
+            return *f;
+        }
+    }
+    return OfficerFormat::Json;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+int runExport(Invocation& in)
+{
+    const OfficerFormat format = formatOption(in);
+    const std::vector<int> officers =
+        in.parser.isSet(kOfficers)
+            ? officerListOf(in.parser.value(kOfficers), QStringLiteral("--officers"))
+            : allOfficers();
+    const OfficerFile file = readOfficerImage(in.args[0]);
+    const QByteArray document = exportOfficers(file, officers, format, in.tables());
+    if (!in.parser.isSet(kOutput)) {
+        writeOut(QByteArrayView(document));
+        return kExitOk;
+    }
+    const QString path = in.parser.value(kOutput);
+    if (sameFile(path, in.args[0])) {
+        throw Failure{aboutFile(path, QStringLiteral("不能把导出写到新武将档本身"))};
+    }
+    try {
+        writeExportFile(path, document);
+    } catch (const IoError& e) {
+        throw Failure{aboutFile(path, QStringLiteral("无法写入（%1）").arg(e.text()))};
+    }
+    writeErr(aboutFile(path, QStringLiteral("已导出 %1 名武将").arg(officers.size())));
+    return kExitOk;
+}
+
+int runImport(Invocation& in)
+{
+    const QString path = in.args[0];
+    const QString inputPath = in.args[1];
+    ImportOptions options;
+    options.format = formatOfFileName(inputPath);
+    if (in.parser.isSet(kTo)) {
+        options.target = officerNumberOf(in.parser.value(kTo), QStringLiteral("--to"));
+    }
+    const bool dryRun = in.parser.isSet(kDryRun);
+    // Read-only first: a short or odd file gets the same message as in the other commands.
+    requireOfficerFile(readWholeFile(path, kMaxOfficerFileSize));
+    const FileBytes input = readWholeFile(inputPath, kMaxImportSize);
+    const CodeTables& tables = in.tables();
+
+    OfficerDocument document;
+    try {
+        document.load(path);
+    } catch (const IoError& e) {
+        throw Failure{aboutFile(path, QStringLiteral("无法打开以写入（%1）").arg(e.text()))};
+    }
+    const ImportResult result = importOfficers(input.bytes, document.image(), tables, options);
+    if (!result.ok()) {
+        for (const ImportProblem& p : result.problems) {
+            writeErr(aboutFile(inputPath, p.text()));
+        }
+        throw Failure{
+            aboutFile(path, QStringLiteral("文档有 %1 处错误，没有导入任何武将，文件未改动")
+                                .arg(result.problems.size()))};
+    }
+
+    const RosterNames before(document.image(), tables);
+    const RosterNames after(result.image, tables);
+    QStringList changes;
+    int changedOfficers = 0;
+    for (const ImportedOfficer& o : result.officers) {
+        const int slot = slotOfOfficer(o.number);
+        const std::vector<Difference> diffs =
+            recordDifferences(o.number, document.image().record(slot), result.image.record(slot),
+                              tables, before, after);
+        changedOfficers += diffs.empty() ? 0 : 1;
+        for (const Difference& d : diffs) {
+            changes.append(differenceLine(d));
+        }
+    }
+    if (dryRun) {
+        writeOut(lines(changes));
+        writeErr(aboutFile(
+            path, QStringLiteral("试运行：%1 名武将会有改动，文件未写入").arg(changedOfficers)));
+        return kExitOk;
+    }
+    if (result.image == document.image()) {
+        writeErr(aboutFile(path, QStringLiteral("没有改动，文件未写入")));
+        return kExitOk;
+    }
+    if (document.changedElsewhere()) {
+        throw Failure{aboutFile(path, QStringLiteral("读取后已被其他程序改动，没有写入"))};
+    }
+    document.image() = result.image;
+    try {
+        document.save();
+    } catch (const IoError& e) {
+        throw failureOf(e);
+    }
+    writeOut(lines(changes));
+    const std::vector<Backup> backups =
+        listBackups(document.backupFolder(), QFileInfo(path).fileName());
+    const QString backup = backups.empty() ? QString() : backups.back().path;
+    writeErr(aboutFile(path, QStringLiteral("已写入 %1 名武将的改动；改动前的文件备份在 %2")
+                                 .arg(changedOfficers)
+                                 .arg(QDir::toNativeSeparators(backup))));
+    return kExitOk;
+}
+
+int runDiff(Invocation& in)
+{
+    FileBytes a;
+    FileBytes b;
+    readOfficerImage(in.args[0], &a);
+    readOfficerImage(in.args[1], &b);
+    const std::vector<Difference> diffs = fileDifferences(a.bytes, b.bytes, in.tables());
+    if (in.parser.isSet(kJson)) {
+        writeOut(differencesJson(diffs));
+    } else {
+        QStringList out;
+        for (const Difference& d : diffs) {
+            out.append(differenceLine(d));
+        }
+        writeOut(lines(out));
+    }
+    return diffs.empty() ? kExitOk : kExitFound;
+}
+
+int runCheck(Invocation& in)
+{
+    const CodeTables& tables = in.tables();
+    bool failed = false;
+    qsizetype found = 0;
+    for (const QString& path : in.args) {
+        FileBytes file;
+        try {
+            file = readWholeFile(path, kMaxOfficerFileSize);
+        } catch (const Failure& f) {
+            writeErr(f.message);
+            failed = true;
+            continue;
+        }
+        const QStringList problems = fileProblems(file.bytes, tables);
+        QString out;
+        for (const QString& p : problems) {
+            out += aboutFile(path, p) + u'\n';
+        }
+        writeOut(out);
+        found += problems.size();
+    }
+    if (found == 0 && !failed) {
+        writeErr(QStringLiteral("没有发现问题"));
+    }
+    return failed ? kExitFailure : found > 0 ? kExitFound : kExitOk;
+}
+
+int runText(Invocation& in)
+{
+    const QString& direction = in.args[0];
+    const QString& value = in.args[1];
+    const CodeTables& tables = in.tables();
+    if (direction == QLatin1String("to-game")) {
+        const StorableText s = storableText(value, tables);
+        if (s.verdict != StorableText::Verdict::Storable) {
+            throw Failure{QStringLiteral("“%1”中有游戏无法存储的字符：%2").arg(value, s.refused)};
+        }
+        const QByteArray game = tables.gbkToJis(s.gbk);
+        writeOut(QString::fromLatin1(game.toHex()) + u'\n');
+        if (game.size() > qsizetype(familyName.size)) {
+            writeErr(QStringLiteral("共 %1 字节，超过姓、名、字各自的 %2 字节")
+                         .arg(game.size())
+                         .arg(familyName.size));
+        }
+        return kExitOk;
+    }
+    if (direction == QLatin1String("from-game")) {
+        QString digits = value;
+        digits.remove(QLatin1Char(' '));
+        static const QRegularExpression hex(QStringLiteral("^([0-9A-Fa-f]{2})*$"));
+        if (!hex.match(digits).hasMatch()) {
+            throw UsageError{QStringLiteral("“%1”不是十六进制的字节（如 8e718d74）").arg(value)};
+        }
+        const QByteArray game = QByteArray::fromHex(digits.toLatin1());
+        writeOut(fromGbk(tables.jisToGbk(game)) + u'\n');
+        return kExitOk;
+    }
+    throw UsageError{QStringLiteral("“%1”不是 to-game 或 from-game").arg(direction)};
+}
+
+// clang-format off
+const std::vector<Command>& commands()
+{
+    static const std::vector<Command> table{
+        {QStringLiteral("list"), QStringLiteral("文件 [--json]"),
+         QStringLiteral("每名武将一行：编号、名字、五项能力"),
+         QStringLiteral("列出新武将档的 150 名武将，每名一行：编号、编辑器列表中显示的名字、统率、武力、智力、\n"
+                        "政治、魅力，以制表符分隔。--json 以 JSON 数组输出同样的内容。"),
+         1, 1, {kJson}, runList},
+        {QStringLiteral("show"), QStringLiteral("文件 编号 [--json]"),
+         QStringLiteral("一名武将的全部属性"),
+         QStringLiteral("显示一名武将（850 到 999）的每一项属性，按表单的标签，选项显示为文字，武将显示为\n"
+                        "“850 秦岚”。--json 输出交换格式（docs/officer-format.md）中的武将对象。"),
+         2, 2, {kJson}, runShow},
+        {QStringLiteral("export"), QStringLiteral("文件 [--format json|csv] [--officers 编号] [-o 输出]"),
+         QStringLiteral("把武将导出为 JSON 或 CSV"),
+         QStringLiteral("把武将以交换格式导出（docs/officer-format.md），默认写到标准输出。"),
+         1, 1, {kFormat, kOfficers, kOutput}, runExport},
+        {QStringLiteral("import"), QStringLiteral("文件 输入 [--to 编号] [--dry-run]"),
+         QStringLiteral("把 JSON 或 CSV 文档导入新武将档"),
+         QStringLiteral("把 JSON 或 CSV 文档（“-”为标准输入）导入新武将档，与编辑器的导入相同：文档中有任何\n"
+                        "错误就一项也不导入。写入前像编辑器保存时一样备份原文件，写入后读回核对，并输出\n"
+                        "改动了什么。--dry-run 只输出改动，不写入。"),
+         2, 2, {kTo, kDryRun}, runImport},
+        {QStringLiteral("diff"), QStringLiteral("文件A 文件B [--json]"),
+         QStringLiteral("比较两个新武将档"),
+         QStringLiteral("逐项列出两个新武将档的不同：武将、属性、A 中的值 → B 中的值。没有属性对应的字节\n"
+                        "（文件头、保留字节、记录之后的部分）按字节范围列出。有不同时退出码为 1。"),
+         2, 2, {kJson}, runDiff},
+        {QStringLiteral("check"), QStringLiteral("文件..."),
+         QStringLiteral("检查新武将档中玩家应当知道的问题"),
+         QStringLiteral("每个问题一行：不在列表中的值、码表无法显示的名字或列传（重新输入会丢失）、指向空\n"
+                        "武将位置的引用、长度与通常不同的文件。没有名字的武将位置不检查。发现问题时退出码\n"
+                        "为 1。"),
+         1, -1, {}, runCheck},
+        {QStringLiteral("text"), QStringLiteral("to-game 文字 | from-game 十六进制"),
+         QStringLiteral("经码表在文字与游戏编码之间转换"),
+         QStringLiteral("to-game 把文字换成游戏编码的十六进制字节，游戏无法存储的字会被指出；from-game 把\n"
+                        "游戏编码的字节换回文字。输入名字前可以先用它检查。"),
+         2, 2, {}, runText},
+    };
+    return table;
+}
+// clang-format on
+
+QString programHelp()
+{
+    QString list;
+    for (const Command& c : commands()) {
+        list += QStringLiteral("  ") + padded(c.name, 10) + c.summary + u'\n';
+    }
+    return QStringLiteral(
+               "用法：%1 命令 参数… [选项]\n\n"
+               "在终端和脚本中查看、比较、检查和修改三国志11的新武将档（MakeData.s11）。\n\n"
+               "命令：\n%2\n"
+               "选项：\n%3\n"
+               "用“%1 命令 --help”查看各命令的用法。数据写到标准输出，消息写到标准错误。\n"
+               "退出码：0 成功；1 check 发现问题或 diff 发现不同；2 用法错误或失败。\n")
+        .arg(QLatin1String(kProgram), list,
+             optionList({kHelp, QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
+                                                   QStringLiteral("显示版本"))}));
+}
+
+int usageError(const QString& context, const QString& message, const QString& helpHint)
+{
+    writeErr(QStringLiteral("%1: %2").arg(context, message));
+    writeErr(QStringLiteral("用“%1”查看用法。").arg(helpHint));
+    return kExitFailure;
+}
+
+int runCommand(const Command& c, const QStringList& arguments)
+{
+    const QString context = QLatin1String(kProgram) + u' ' + c.name;
+    const QString hint = context + QStringLiteral(" --help");
+    QCommandLineParser parser;
+    for (const QCommandLineOption& o : withCommonOptions(c.options)) {
+        parser.addOption(o);
+    }
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        return usageError(
+            context,
+            unknown.isEmpty()
+                ? QStringLiteral("选项有误（%1）").arg(parser.errorText())
+                : QStringLiteral("没有选项 %1").arg(unknown.join(QStringLiteral(", "))),
+            hint);
+    }
+    if (parser.isSet(kHelp)) {
+        writeOut(commandHelp(c));
+        return kExitOk;
+    }
+    const qsizetype n = parser.positionalArguments().size();
+    if (n < c.minArguments || (c.maxArguments >= 0 && n > c.maxArguments)) {
+        return usageError(context,
+                          QStringLiteral("参数的个数不对（用法：%1 %2）").arg(context, c.arguments),
+                          hint);
+    }
+    Invocation in(c, parser);
+    try {
+        return c.run(in);
+    } catch (const UsageError& e) {
+        return usageError(context, e.message, hint);
+    } catch (const Failure& e) {
+        writeErr(QStringLiteral("%1: %2").arg(QLatin1String(kProgram), e.message));
+        return kExitFailure;
+    } catch (const IoError& e) {
+        writeErr(QStringLiteral("%1: %2").arg(QLatin1String(kProgram), failureOf(e).message));
+        return kExitFailure;
+    } catch (const std::exception& e) {
+        writeErr(
+            QStringLiteral("%1: %2").arg(QLatin1String(kProgram), QString::fromUtf8(e.what())));
+        return kExitFailure;
+    }
+}
+
+} // namespace
+
+int runCommandLine(const QStringList& arguments)
+{
+    const QString first = arguments.value(1);
+    if (first == QLatin1String("-h") || first == QLatin1String("--help")) {
+        writeOut(programHelp());
+        return kExitOk;
+    }
+    if (first == QLatin1String("-v") || first == QLatin1String("--version")) {
+        writeOut(QStringLiteral("%1 %2\n").arg(QLatin1String(kProgram),
+                                               QLatin1String(VELTRANE_CLI_VERSION)));
+        return kExitOk;
+    }
+    if (first.isEmpty()) {
+        std::fputs(programHelp().toUtf8().constData(), stderr);
+        return kExitFailure;
+    }
+    for (const Command& c : commands()) {
+        if (c.name == first) {
+            QStringList rest = arguments;
+            rest.removeAt(1); // the parser takes the program's name first, then the options
+            return runCommand(c, rest);
+        }
+    }
+    return usageError(QLatin1String(kProgram), QStringLiteral("没有命令“%1”").arg(first),
+                      QLatin1String(kProgram) + QStringLiteral(" --help"));
+}
+
+} // namespace veltrane::cli

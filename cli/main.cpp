@@ -1,0 +1,13 @@
+// veltrane-cli: the custom-officer file from a terminal and from scripts.
+#include <QCoreApplication>
+
+#include "cli/Commands.h"
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // The editor's name, so both keep their backups in the same folder and read the same
+    // settings (how many backups to keep).
+    QCoreApplication::setApplicationName(QStringLiteral("Veltrane"));
+    return veltrane::cli::runCommandLine(QCoreApplication::arguments());
+}
