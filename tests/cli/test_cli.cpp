@@ -1,0 +1,599 @@
+// veltrane-cli as a user and a script meet it: the built program runs as a process on files in a
+// scratch folder, with its backups and settings redirected there. Golden outputs of list, show,
+// export and diff on the sample file; the exit codes; every bad input refused with a message
+// naming the file, exit 2 and nothing written; import then export giving the same document;
+// check finding each kind of problem in a file made for it and nothing in a clean one.
+//
+// The goldens live in tests/cli/golden/; VELTRANE_UPDATE_GOLDEN=1 writes them afresh from the
+// program's output (then read them before committing).
+#include <functional>
+#include <random>
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "exchange/OfficerExchange.h"
+#include "officerfile/OfficerRecord.h"
+#include "support/RandomOfficerFiles.h"
+#include "support/TempDir.h"
+#include "textconv/CodeTables.h"
+#include "tools/sample/SampleOfficers.h"
+
+#include <unistd.h>
+
+using namespace veltrane;
+using veltrane::test::readFile;
+using veltrane::test::writeFile;
+
+namespace {
+
+const CodeTables& tables()
+{
+    static const CodeTables t = [] {
+        CodeTables loaded;
+        loaded.loadCodeTables();
+        return loaded;
+    }();
+    return t;
+}
+
+QByteArray sampleBytes()
+{
+    return sample::buildSampleOfficerFile(tables()).bytes();
+}
+
+char* recordAt(QByteArray& file, int officer)
+{
+    return file.data() + kHeaderSize + recordOffsetInImage(slotOfOfficer(officer));
+}
+
+void setU16(QByteArray& file, int officer, const Field& f, std::uint16_t v)
+{
+    char* rec = recordAt(file, officer);
+    rec[f.offset] = char(v & 0xFF);
+    rec[f.offset + 1] = char(v >> 8);
+}
+
+void setText(QByteArray& file, int officer, const Field& f, const QByteArray& game)
+{
+    char* rec = recordAt(file, officer);
+    std::fill_n(rec + f.offset, f.size, '\0');
+    std::copy_n(game.constData(), std::min<qsizetype>(game.size(), f.size), rec + f.offset);
+}
+
+// A game code whose table entry is blank: the editor shows it as two spaces.
+QByteArray unshowableCode()
+{
+    for (std::uint32_t code = 0x8140; code <= 0xFCFC; ++code) {
+        if ((code & 0xFF) != 0 && isLeadByte(std::uint8_t(code >> 8)) &&
+            tables().forward(std::uint16_t(code)) == kBlankEntry) {
+            QByteArray bytes;
+            bytes.append(char(code >> 8)).append(char(code & 0xFF));
+            return bytes;
+        }
+    }
+    ADD_FAILURE() << "the tables give every code a character";
+    return {};
+}
+
+struct Ran
+{
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+
+    QString errText() const { return QString::fromUtf8(err); }
+    QString outText() const { return QString::fromUtf8(out); }
+};
+
+class Cli : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        sample_ = path(QStringLiteral("MakeData.s11"));
+        writeFile(sample_, sampleBytes());
+    }
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    QString backupsRoot() const { return path(QStringLiteral("data/Veltrane/backups")); }
+
+    Ran run(const QStringList& args, const QByteArray& input = {}) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // Where QStandardPaths puts the backups and looks for the settings: the scratch folder.
+        env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+        env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/veltrane-cli"), args);
+        if (!p.waitForStarted(10000)) {
+            ADD_FAILURE() << "veltrane-cli did not start: " << p.errorString().toStdString();
+            return {};
+        }
+        p.write(input);
+        p.closeWriteChannel();
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) {
+            ADD_FAILURE() << "veltrane-cli did not finish: " << args.join(u' ').toStdString();
+            p.kill();
+            p.waitForFinished();
+            return {};
+        }
+        return Ran{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    }
+
+    // Every file below the scratch folder with its bytes: what "writes nothing" compares.
+    QMap<QString, QByteArray> snapshot() const
+    {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(dir_.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            QFile file(f);
+            files.insert(f, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?"));
+        }
+        return files;
+    }
+
+    QTemporaryDir dir_;
+    QString sample_;
+};
+
+void expectGolden(const QString& name, const QByteArray& actual)
+{
+    const QString file =
+        qEnvironmentVariable("VELTRANE_SOURCE_DIR") + QStringLiteral("/tests/cli/golden/") + name;
+    if (qEnvironmentVariableIsSet("VELTRANE_UPDATE_GOLDEN")) {
+        writeFile(file, actual);
+        return;
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "no golden " << file.toStdString();
+    const QList<QByteArray> want = f.readAll().split('\n');
+    const QList<QByteArray> got = actual.split('\n');
+    for (qsizetype i = 0; i < std::max(want.size(), got.size()); ++i) {
+        const QByteArray w = want.value(i, "<end>");
+        const QByteArray g = got.value(i, "<end>");
+        if (w != g) {
+            ADD_FAILURE() << name.toStdString() << " line " << i + 1
+                          << ":\n  golden: " << w.toStdString()
+                          << "\n  output: " << g.toStdString();
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(Cli, GoldenOutputsOfTheSampleFile)
+{
+    const struct
+    {
+        const char* golden;
+        QStringList args;
+    } cases[] = {
+        {"list.txt", {"list", sample_}},
+        {"list.json", {"list", sample_, "--json"}},
+        {"show-850.txt", {"show", sample_, "850"}},
+        {"show-852.txt", {"show", sample_, "852"}},
+        {"show-850.json", {"show", sample_, "850", "--json"}},
+        {"export.json", {"export", sample_, "--officers", "850-852,999"}},
+        {"export.csv", {"export", sample_, "--format", "csv", "--officers", "850-852,999"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        const Ran r = run(c.args);
+        EXPECT_EQ(r.code, 0) << r.errText().toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << r.errText().toStdString();
+        expectGolden(QString::fromLatin1(c.golden), r.out);
+    }
+}
+
+TEST_F(Cli, ExportToAFileWritesWhatStandardOutputGets)
+{
+    const Ran toStdout = run({"export", sample_, "--format", "csv"});
+    const QString out = path(QStringLiteral("all.csv"));
+    const Ran toFile = run({"export", sample_, "-o", out}); // the format from the suffix
+    EXPECT_EQ(toFile.code, 0) << toFile.errText().toStdString();
+    EXPECT_TRUE(toFile.out.isEmpty());
+    EXPECT_EQ(readFile(out), toStdout.out);
+    EXPECT_TRUE(toStdout.out.startsWith("\xEF\xBB\xBF"));
+}
+
+// The sample file and a copy with one change of each kind diff can report.
+TEST_F(Cli, DiffNamesFieldsAndBytesNoFieldNames)
+{
+    QByteArray edited = sampleBytes();
+    edited[3] = char(0xAA);                              // the header
+    recordAt(edited, 850)[leadership.offset] = char(90); // a number
+    setU16(edited, 850, spouse, 852);                    // a reference, named by its roster
+    setText(edited, 851, givenName, sample::toGameText(tables(), QStringLiteral("雪")));
+    recordAt(edited, 853)[20] = char(0x11); // preserved bytes, two runs
+    recordAt(edited, 853)[21] = char(0x22);
+    recordAt(edited, 853)[700] = char(0x33);
+    recordAt(edited, 854)[commitMarker.offset] = char(3);
+    recordAt(edited, 854)[debateSkills.offset] ^= char(0x81); // a skill and an unused bit
+    edited.append("\x01\x02", 2);                             // a tail
+    const QString b = path(QStringLiteral("edited.s11"));
+    writeFile(b, edited);
+
+    const Ran text = run({"diff", sample_, b});
+    EXPECT_EQ(text.code, 1) << text.errText().toStdString();
+    expectGolden(QStringLiteral("diff.txt"), text.out);
+    const Ran json = run({"diff", sample_, b, "--json"});
+    EXPECT_EQ(json.code, 1);
+    expectGolden(QStringLiteral("diff.json"), json.out);
+
+    const Ran same = run({"diff", sample_, sample_});
+    EXPECT_EQ(same.code, 0);
+    EXPECT_TRUE(same.out.isEmpty());
+    const Ran sameJson = run({"diff", sample_, sample_, "--json"});
+    EXPECT_EQ(sameJson.code, 0);
+    EXPECT_EQ(sameJson.out, "[]\n");
+}
+
+TEST_F(Cli, ExitCodesAndUsageErrors)
+{
+    const struct
+    {
+        const char* tag;
+        QStringList args;
+        int code;
+        const char* says; // in standard output for 0, standard error otherwise
+    } cases[] = {
+        {"program help", {"--help"}, 0, "用法：veltrane-cli 命令"},
+        {"version", {"--version"}, 0, "veltrane-cli 1.0.0.0"},
+        {"list help", {"list", "--help"}, 0, "用法：veltrane-cli list 文件"},
+        {"show help", {"show", "-h"}, 0, "用法：veltrane-cli show 文件 编号"},
+        {"export help", {"export", "--help"}, 0, "--officers <编号>"},
+        {"import help", {"import", "--help"}, 0, "--dry-run"},
+        {"diff help", {"diff", "--help"}, 0, "用法：veltrane-cli diff"},
+        {"check help", {"check", "--help"}, 0, "用法：veltrane-cli check"},
+        {"text help", {"text", "--help"}, 0, "from-game"},
+        {"text to game", {"text", "to-game", "秦岚"}, 0, "90609792"},
+        {"text from game", {"text", "from-game", "8e71 8d74"}, 0, "子衡"},
+        {"nothing", {}, 2, "用法"},
+        {"unknown command", {"lsit", sample_}, 2, "没有命令“lsit”"},
+        {"too few arguments", {"show", sample_}, 2, "参数的个数不对"},
+        {"too many arguments", {"list", sample_, sample_}, 2, "参数的个数不对"},
+        {"unknown option", {"list", sample_, "--jsno"}, 2, "没有选项 jsno"},
+        {"option without its value", {"export", sample_, "--officers"}, 2, "选项有误"},
+        {"officer below the range", {"show", sample_, "849"}, 2, "“849”不是新武将的编号"},
+        {"officer not a number", {"show", sample_, "秦岚"}, 2, "不是新武将的编号"},
+        {"reversed range", {"export", sample_, "--officers", "852-850"}, 2, "“852-850”"},
+        {"range past the end", {"export", sample_, "--officers", "990-1000"}, 2, "“990-1000”"},
+        {"unknown format", {"export", sample_, "--format", "xml"}, 2, "“xml”不是 json 或 csv"},
+        {"import target", {"import", sample_, sample_, "--to", "1000"}, 2, "--to"},
+        {"text direction", {"text", "sideways", "秦"}, 2, "不是 to-game 或 from-game"},
+        {"text not hex", {"text", "from-game", "8e7"}, 2, "不是十六进制的字节"},
+        {"text not storable", {"text", "to-game", "秦€"}, 2, "游戏无法存储的字符：€"},
+        {"tables missing", {"list", sample_, "--tables", path("none")}, 2, "无法读取码表"},
+    };
+    const auto before = snapshot();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const Ran r = run(c.args);
+        EXPECT_EQ(r.code, c.code) << r.errText().toStdString();
+        const QString where = c.code == 0 ? r.outText() : r.errText();
+        EXPECT_TRUE(where.contains(QString::fromUtf8(c.says)))
+            << "out: " << r.outText().toStdString() << "\nerr: " << r.errText().toStdString();
+        if (c.code != 0) {
+            EXPECT_TRUE(r.out.isEmpty()) << r.outText().toStdString();
+        }
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+// Each command refuses an officer file it cannot use: the message names the file and the
+// reason, the exit code is 2, nothing is written anywhere.
+TEST_F(Cli, BadOfficerFilesAreRefusedAndNothingIsWritten)
+{
+    const QString missing = path(QStringLiteral("missing.s11"));
+    const QString shortFile = path(QStringLiteral("short.s11"));
+    writeFile(shortFile, sampleBytes().left(qsizetype(kMinimumFileSize) - 1));
+    const QString folder = path(QStringLiteral("folder.s11"));
+    QDir().mkpath(folder);
+    const QString locked = path(QStringLiteral("locked.s11"));
+    writeFile(locked, sampleBytes());
+    QFile::setPermissions(locked, QFileDevice::WriteOwner);
+    const QString document = path(QStringLiteral("850.json"));
+    writeFile(document,
+              exportOfficers(OfficerFile(), std::vector<int>{850}, OfficerFormat::Json, tables()));
+
+    struct Bad
+    {
+        const char* tag;
+        QString file;
+        const char* reason;
+    };
+    std::vector<Bad> bad = {
+        {"missing", missing, "No such file or directory"},
+        {"short", shortFile, "短于新武将档"},
+        {"a folder", folder, "不是普通文件"},
+    };
+    if (geteuid() != 0) { // root reads it anyway
+        bad.push_back({"unreadable", locked, "Permission denied"});
+    }
+    const std::vector<std::function<QStringList(const QString&)>> commands = {
+        [](const QString& f) {
+            return QStringList{"list", f};
+        },
+        [](const QString& f) {
+            return QStringList{"show", f, "850", "--json"};
+        },
+        [](const QString& f) {
+            return QStringList{"export", f};
+        },
+        [&](const QString& f) {
+            return QStringList{"export", f, "-o", path("out.json")};
+        },
+        [&](const QString& f) {
+            return QStringList{"diff", f, sample_};
+        },
+        [&](const QString& f) {
+            return QStringList{"diff", sample_, f};
+        },
+        [&](const QString& f) {
+            return QStringList{"import", f, document};
+        },
+        [&](const QString& f) {
+            return QStringList{"import", sample_, f};
+        }, // as the input
+        [](const QString& f) {
+            return QStringList{"check", f};
+        },
+    };
+    const auto before = snapshot();
+    for (const Bad& b : bad) {
+        for (const auto& command : commands) {
+            const QStringList args = command(b.file);
+            const bool shortInput =
+                b.file == shortFile && args[0] == u"import" && args[2] == b.file;
+            if (shortInput || (b.file == shortFile && args[0] == u"check")) {
+                continue; // a short document is a bad document; check reports a short file
+            }
+            SCOPED_TRACE(std::string(b.tag) + ": " + args.join(u' ').toStdString());
+            const Ran r = run(args);
+            EXPECT_EQ(r.code, 2);
+            EXPECT_TRUE(r.errText().contains(b.file)) << r.errText().toStdString();
+            EXPECT_TRUE(r.errText().contains(QString::fromUtf8(b.reason)))
+                << r.errText().toStdString();
+            EXPECT_TRUE(r.out.isEmpty()) << r.outText().toStdString();
+        }
+    }
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(QFileInfo::exists(backupsRoot()));
+}
+
+// A document the import refuses changes nothing: every problem is told, with the document's
+// name, and neither the officer file nor the backup folder is touched.
+TEST_F(Cli, BadDocumentsAreRefusedWhole)
+{
+    QByteArray json =
+        exportOfficers(OfficerFile(), std::vector<int>{850, 851}, OfficerFormat::Json, tables());
+    QByteArray outOfRange = json;
+    outOfRange.replace("\"leadership\": 0", "\"leadership\": 300");
+    QByteArray csv =
+        exportOfficers(OfficerFile(), std::vector<int>{850}, OfficerFormat::Csv, tables());
+    QByteArray csvOutOfRange = csv;
+    csvOutOfRange.replace("\r\n850,", "\r\n1850,");
+
+    const struct
+    {
+        const char* tag;
+        const char* name;
+        QByteArray bytes;
+        QStringList says;
+    } cases[] = {
+        {"malformed JSON", "a.json", json.left(json.size() / 2), {"JSON"}},
+        {"malformed CSV", "a.csv", csv + "851,\"unterminated\r\n", {"第 3 行"}},
+        {"a value out of range", "b.json", outOfRange, {"统率", "300"}},
+        {"a CSV officer out of range", "b.csv", csvOutOfRange, {"编号", "1850"}},
+        {"an empty document", "c.json", QByteArray(), {"c.json"}},
+    };
+    const auto before = snapshot();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const QString doc = path(QString::fromLatin1(c.name));
+        writeFile(doc, c.bytes);
+        const auto withDocument = snapshot();
+        for (const bool dryRun : {false, true}) {
+            QStringList args{"import", sample_, doc};
+            if (dryRun) {
+                args << "--dry-run";
+            }
+            const Ran r = run(args);
+            EXPECT_EQ(r.code, 2);
+            EXPECT_TRUE(r.out.isEmpty()) << r.outText().toStdString();
+            EXPECT_TRUE(r.errText().contains(doc)) << r.errText().toStdString();
+            EXPECT_TRUE(r.errText().contains(QStringLiteral("没有导入任何武将")))
+                << r.errText().toStdString();
+            for (const QString& s : c.says) {
+                EXPECT_TRUE(r.errText().contains(s)) << r.errText().toStdString();
+            }
+            EXPECT_EQ(snapshot(), withDocument);
+        }
+        QFile::remove(doc);
+    }
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(QFileInfo::exists(backupsRoot()));
+}
+
+// Officers exported from the sample and imported into another file come out of it as the very
+// same document, in both formats.
+TEST_F(Cli, ImportThenExportRoundTrips)
+{
+    for (const char* format : {"json", "csv"}) {
+        SCOPED_TRACE(format);
+        const QString target = path(QStringLiteral("target.s11"));
+        writeFile(target, sample::OfficerFileBuilder(7).bytes());
+        const QString doc = path(QStringLiteral("officers.") + QLatin1String(format));
+        const QStringList officers{"--officers", "850-861,999", "--format", format};
+        const Ran out = run(QStringList{"export", sample_, "-o", doc} + officers);
+        ASSERT_EQ(out.code, 0) << out.errText().toStdString();
+
+        const Ran in = run({"import", target, doc});
+        EXPECT_EQ(in.code, 0) << in.errText().toStdString();
+        EXPECT_TRUE(in.outText().contains(QStringLiteral("850 新武将1\t姓\t（空） → 秦")))
+            << in.outText().toStdString();
+        const Ran again = run(QStringList{"export", target} + officers);
+        EXPECT_EQ(again.code, 0);
+        EXPECT_EQ(again.out, readFile(doc));
+        QFile::remove(target);
+    }
+}
+
+// An edited document changes what it edits, prints it, and leaves a backup of the file as it
+// was, where the editor keeps its own; --dry-run prints the same and writes nothing.
+TEST_F(Cli, ImportBacksUpAndPrintsWhatChanged)
+{
+    QByteArray doc = run({"show", sample_, "850", "--json"}).out;
+    doc = "{\"format\": \"veltrane-officers\", \"version\": 1, \"officers\": [" + doc + "]}";
+    doc.replace("\"leadership\": 88", "\"leadership\": 99");
+    const qsizetype raw = doc.indexOf(",\n  \"raw\"");
+    doc.remove(raw, doc.indexOf('\n', raw + 2) - raw); // without raw, so the edit counts
+    const QString docPath = path(QStringLiteral("edit.json"));
+    writeFile(docPath, doc);
+    const QByteArray original = readFile(sample_);
+    const QByteArray changeLine = "850 秦岚\t统率\t88 → 99\n";
+
+    const auto before = snapshot();
+    const Ran dry = run({"import", sample_, docPath, "--dry-run"});
+    EXPECT_EQ(dry.code, 0) << dry.errText().toStdString();
+    EXPECT_EQ(dry.out, changeLine);
+    EXPECT_TRUE(dry.errText().contains(QStringLiteral("试运行")));
+    EXPECT_EQ(snapshot(), before);
+
+    const Ran wet = run({"import", sample_, docPath});
+    EXPECT_EQ(wet.code, 0) << wet.errText().toStdString();
+    EXPECT_EQ(wet.out, changeLine);
+    QByteArray expected = original;
+    recordAt(expected, 850)[leadership.offset] = char(99);
+    EXPECT_EQ(readFile(sample_), expected);
+    QStringList backups;
+    QDirIterator it(backupsRoot(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        backups << it.next();
+    }
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_EQ(readFile(backups[0]), original);
+    EXPECT_TRUE(wet.errText().contains(QDir::toNativeSeparators(backups[0])))
+        << wet.errText().toStdString();
+
+    // The same document again: nothing to change, nothing written, no second backup.
+    const auto afterImport = snapshot();
+    const Ran same = run({"import", sample_, docPath});
+    EXPECT_EQ(same.code, 0);
+    EXPECT_TRUE(same.out.isEmpty());
+    EXPECT_EQ(snapshot(), afterImport);
+
+    // From standard input into another slot.
+    const Ran moved = run({"import", sample_, "-", "--to", "860"}, doc);
+    EXPECT_EQ(moved.code, 0) << moved.errText().toStdString();
+    EXPECT_TRUE(moved.outText().startsWith(QStringLiteral("860 张铁\t")))
+        << moved.outText().toStdString();
+    // Every field the form shows is now 850's.
+    EXPECT_EQ(run({"show", sample_, "860"}).out.replace("860", "850"),
+              run({"show", sample_, "850"}).out.replace("860", "850"));
+}
+
+TEST_F(Cli, CheckFindsEachKindOfProblem)
+{
+    const QByteArray code = unshowableCode();
+    ASSERT_FALSE(code.isEmpty());
+    const struct
+    {
+        const char* tag;
+        std::function<void(QByteArray&)> make;
+        const char* says;
+    } cases[] = {
+        {"a choice outside its list",
+         [](QByteArray& f) { recordAt(f, 850)[skill.offset] = char(150); },
+         "850 秦岚：“特技”的值 150 不在列表中"},
+        {"an aptitude outside its list",
+         [](QByteArray& f) { recordAt(f, 851)[navyAptitude.offset] = char(4); },
+         "851 苏婉：“水军”的值 4 不在列表中"},
+        {"a reference outside the roster", [](QByteArray& f) { setU16(f, 850, father, 1234); },
+         "850 秦岚：“父亲”的值 1234 不是武将编号"},
+        {"a reference to an empty slot", [](QByteArray& f) { setU16(f, 852, spouse, 856); },
+         "852 司马澈：“配偶”指向空的武将位置 856"},
+        {"a name the tables cannot show", [&](QByteArray& f) { setText(f, 850, styleName, code); },
+         "850 秦岚：“字”中有码表无法显示的字（游戏编码 "},
+        {"a biography the tables cannot show",
+         [&](QByteArray& f) {
+             std::copy_n(code.constData(), 2, recordAt(f, 853) + biography.offset + 10);
+         },
+         "853 诸葛青：“列传”中有码表无法显示的字（游戏编码 "},
+        {"a longer file", [](QByteArray& f) { f.append(3, '\0'); },
+         "文件有 113643 字节，比通常的新武将档（113640 字节）多 3 字节"},
+        {"a shorter file", [](QByteArray& f) { f.chop(10); },
+         "文件只有 113630 字节，短于新武将档（113640 字节）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        QByteArray bytes = sampleBytes();
+        c.make(bytes);
+        const QString file = path(QStringLiteral("bad.s11"));
+        writeFile(file, bytes);
+        const Ran r = run({"check", file});
+        EXPECT_EQ(r.code, 1) << r.errText().toStdString();
+        const QString line = r.outText();
+        EXPECT_EQ(line.count(u'\n'), 1) << line.toStdString();
+        EXPECT_TRUE(line.startsWith(file + QStringLiteral(": ") + QString::fromUtf8(c.says)))
+            << line.toStdString();
+    }
+
+    const Ran clean = run({"check", sample_});
+    EXPECT_EQ(clean.code, 0) << clean.outText().toStdString();
+    EXPECT_TRUE(clean.out.isEmpty());
+
+    // Several files: each problem under its own file's name; one that cannot be read makes it 2,
+    // and the others are still checked.
+    const Ran several = run({"check", sample_, path("bad.s11"), path("missing.s11")});
+    EXPECT_EQ(several.code, 2);
+    EXPECT_TRUE(several.outText().startsWith(path("bad.s11") + QStringLiteral(": ")));
+    EXPECT_TRUE(several.errText().contains(path("missing.s11")));
+}
+
+// Files of random bytes are officer files too: every command takes them, and their officers
+// travel into another random file and out again unchanged.
+TEST_F(Cli, RandomFiles)
+{
+    std::mt19937_64 random(15);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QString a = path(QStringLiteral("a.s11"));
+        const QString b = path(QStringLiteral("b.s11"));
+        writeFile(a, test::randomOfficerFile(random));
+        writeFile(b, test::randomOfficerFile(random));
+        EXPECT_EQ(run({"list", a}).code, 0);
+        EXPECT_EQ(run({"show", a, "999"}).code, 0);
+        EXPECT_EQ(run({"list", a, "--json"}).code, 0);
+        const Ran check = run({"check", a});
+        EXPECT_NE(check.code, 2) << check.errText().toStdString();
+        EXPECT_EQ(run({"diff", a, b}).code, 1);
+
+        const QString doc = path(QStringLiteral("all.json"));
+        ASSERT_EQ(run({"export", a, "-o", doc}).code, 0);
+        const Ran in = run({"import", b, doc});
+        EXPECT_EQ(in.code, 0) << in.errText().toStdString();
+        EXPECT_EQ(run({"export", b}).out, readFile(doc));
+        const Ran diff = run({"diff", a, b});
+        for (const QString& line : diff.outText().split(u'\n', Qt::SkipEmptyParts)) {
+            // The records are equal now; only the header, the tail and the size may differ.
+            EXPECT_TRUE(line.startsWith(QStringLiteral("文件头\t")) ||
+                        line.startsWith(QStringLiteral("记录之后\t")) ||
+                        line.startsWith(QStringLiteral("文件\t")))
+                << line.toStdString();
+        }
+    }
+}
+
+} // namespace
