@@ -19,11 +19,27 @@ public:
     ConverterMissing() : std::runtime_error("This Qt build has no GBK converter (ICU).") {}
 };
 
+// Opening an ICU converter costs more than converting a name with it, so each thread keeps one
+// of each; a reset before every use makes it as good as a fresh one.
+QStringDecoder& decoder()
+{
+    thread_local QStringDecoder d(kGbk, QStringConverter::Flag::Stateless);
+    d.resetState();
+    return d;
+}
+
+QStringEncoder& encoder()
+{
+    thread_local QStringEncoder e(kGbk, QStringConverter::Flag::Stateless);
+    e.resetState();
+    return e;
+}
+
 } // namespace
 
 QString fromGbk(QByteArrayView bytes)
 {
-    QStringDecoder decoder(kGbk, QStringConverter::Flag::Stateless);
+    QStringDecoder& decoder = veltrane::decoder();
     if (!decoder.isValid()) {
         throw ConverterMissing();
     }
@@ -38,7 +54,7 @@ QString fromGbk(QByteArrayView bytes)
 
 GbkEncoding toGbk(const QString& text)
 {
-    QStringEncoder encoder(kGbk, QStringConverter::Flag::Stateless);
+    QStringEncoder& encoder = veltrane::encoder();
     if (!encoder.isValid()) {
         throw ConverterMissing();
     }
