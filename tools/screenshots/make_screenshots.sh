@@ -133,9 +133,11 @@ settle
 # 5. The portrait chooser, from the 选择头像 button of the 个人 group (left 376 + 152, top 128 +
 # 101 in the client area, which starts below the menu bar).
 eval "$(xdotool getwindowgeometry --shell "$main")"
-menu_height=$((HEIGHT - 602))
+# The menu bar above the client area and the status bar below it share the rest of the height
+# about equally; a click 12 px into the 25 px button stays on it either way.
+menu_height=$(((HEIGHT - 602) / 2))
 before=$(visible_windows)
-xdotool mousemove $((X + 376 + 152 + 32)) $((Y + menu_height + 128 + 101 + 10)) click 1
+xdotool mousemove $((X + 376 + 152 + 32)) $((Y + menu_height + 128 + 101 + 12)) click 1
 chooser=$(new_window $before)
 settle 2
 shoot "$chooser" 07-portrait-chooser
