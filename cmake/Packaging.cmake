@@ -16,8 +16,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Veltrane developers <dev@veltrane.example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The form is drawn in a Chinese font; without one every name shows as boxes.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk")
+# The form is drawn in a Chinese font; without one every name shows as boxes. The window needs
+# Qt's platform plugins (X11, Wayland), which libqt6gui6 only recommends: installed without
+# recommends, the program would not start on a desktop.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk, qt6-qpa-plugins")
 # Menus, icon caches and the file type database refresh through those packages' own triggers;
 # Qt's own buttons and dialogs read Chinese with its translations.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
