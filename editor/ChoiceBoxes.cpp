@@ -5,9 +5,12 @@
 #include <algorithm>
 
 #include <QComboBox>
+#include <QCompleter>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QSignalBlocker>
 
 #include "editor/DropDownWidth.h"
@@ -87,10 +90,19 @@ void useUniformRows(QComboBox* box)
     }
 }
 
+QCompleter* standInCompleter()
+{
+    static QPointer<QCompleter> standIn;
+    if (!standIn) {
+        standIn = new QCompleter(QCoreApplication::instance());
+    }
+    return standIn;
+}
+
 class ChoiceComboBox final : public QComboBox
 {
 public:
-    using QComboBox::QComboBox;
+    explicit ChoiceComboBox(QWidget* parent) : QComboBox(parent) { fitDropDownOnOpen(this); }
 
     void showPopup() override
     {
@@ -98,6 +110,7 @@ public:
             listReady_ = true;
             useUniformRows(this);
         }
+        fitDropDownBeforeOpening(this);
         QComboBox::showPopup();
     }
 
@@ -161,8 +174,12 @@ void setUpChoiceBox(QComboBox* box)
     if (dynamic_cast<CompletingLineEdit*>(box->lineEdit())) {
         return; // set up when it was made
     }
-    box->setLineEdit(new CompletingLineEdit(box));
-    // setLineEdit brings Qt's completer along (removing it deletes it); ours takes its place.
+    auto* edit = new CompletingLineEdit(box);
+    // setLineEdit makes a completer of Qt's for a field that has none, which would be deleted
+    // again at once (it costs more than the box). A field holding the stand-in is spared that;
+    // the stand-in is only lent, and taking it away does not delete it.
+    edit->setCompleter(standInCompleter());
+    box->setLineEdit(edit);
     box->setCompleter(nullptr);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setMaxVisibleItems(8);

@@ -16,6 +16,9 @@ constexpr char kHintProperty[] = "veltraneHint";
 constexpr char kNoteProperty[] = "veltraneOutOfListNote";
 constexpr char kWidestProperty[] = "veltraneWidestItem";
 constexpr char kFollowedProperty[] = "veltraneFollowedModel";
+constexpr char kTipFollowedProperty[] = "veltraneTipFollowed";
+// true: the box fits its list when it opens; false once fitDropDown() has asked for the fit.
+constexpr char kOnOpenProperty[] = "veltraneFitOnOpen";
 
 int textWidth(const QComboBox* box, int first, int last)
 {
@@ -63,21 +66,15 @@ void updateToolTip(QComboBox* box)
     box->setToolTip(lines.join(u'\n'));
 }
 
-} // namespace
-
-void fitDropDown(QComboBox* box)
+// Measures the items and keeps the list as wide as the widest, also when the items change.
+void followWidth(QComboBox* box)
 {
     box->view()->setTextElideMode(Qt::ElideNone);
-    if (!box->property(kFollowedProperty).isValid()) {
-        QObject::connect(box, &QComboBox::currentTextChanged, box, [box] { updateToolTip(box); });
-        QObject::connect(box, &QComboBox::currentIndexChanged, box, [box] { updateToolTip(box); });
-    }
     // Filling the boxes again keeps one set of connections per model.
     QAbstractItemModel* model = box->model();
     const QVariant followed = QVariant::fromValue(static_cast<QObject*>(model));
     if (box->property(kFollowedProperty) == followed) {
         applyWidth(box, model->property(kWidestProperty).toInt());
-        updateToolTip(box);
         return;
     }
     box->setProperty(kFollowedProperty, followed);
@@ -102,16 +99,55 @@ void fitDropDown(QComboBox* box)
         QObject::connect(model, &QAbstractItemModel::rowsRemoved, model, measureAll);
         QObject::connect(model, &QAbstractItemModel::modelReset, model, measureAll);
     }
-    const auto apply = [box, model] {
-        applyWidth(box, model->property(kWidestProperty).toInt());
-        updateToolTip(box);
-    };
+    const auto apply = [box, model] { applyWidth(box, model->property(kWidestProperty).toInt()); };
     apply();
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
         QObject::connect(model, signal, box, apply);
     }
     QObject::connect(model, &QAbstractItemModel::dataChanged, box, apply);
     QObject::connect(model, &QAbstractItemModel::modelReset, box, apply);
+}
+
+} // namespace
+
+void fitDropDown(QComboBox* box)
+{
+    QAbstractItemModel* model = box->model();
+    const QVariant followed = QVariant::fromValue(static_cast<QObject*>(model));
+    const QVariant tipFollowed = box->property(kTipFollowedProperty);
+    if (!tipFollowed.isValid()) {
+        QObject::connect(box, &QComboBox::currentTextChanged, box, [box] { updateToolTip(box); });
+        QObject::connect(box, &QComboBox::currentIndexChanged, box, [box] { updateToolTip(box); });
+    }
+    if (tipFollowed != followed) {
+        box->setProperty(kTipFollowedProperty, followed);
+        // A renamed item may no longer fit the box that shows it.
+        const auto update = [box] { updateToolTip(box); };
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+            QObject::connect(model, signal, box, update);
+        }
+        QObject::connect(model, &QAbstractItemModel::dataChanged, box, update);
+        QObject::connect(model, &QAbstractItemModel::modelReset, box, update);
+    }
+    updateToolTip(box);
+    // A box that makes its list when first opened is measured then.
+    if (box->property(kOnOpenProperty).isValid()) {
+        box->setProperty(kOnOpenProperty, false);
+        return;
+    }
+    followWidth(box);
+}
+
+void fitDropDownOnOpen(QComboBox* box)
+{
+    box->setProperty(kOnOpenProperty, true);
+}
+
+void fitDropDownBeforeOpening(QComboBox* box)
+{
+    if (box->property(kOnOpenProperty) == QVariant(false)) {
+        followWidth(box);
+    }
 }
 
 void setChoiceBoxHint(QComboBox* box, const QString& hint)

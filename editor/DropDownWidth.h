@@ -14,6 +14,13 @@ namespace veltrane {
 // its model.
 void fitDropDown(QComboBox* box);
 
+// For a box that makes its list when it first opens: fitDropDown() then only follows the
+// tooltip, and the box calls fitDropDownBeforeOpening() from showPopup(), which measures the
+// items the first time and keeps the width up to date from then on. Measuring the roster's 1001
+// names is most of what building the main window would otherwise cost.
+void fitDropDownOnOpen(QComboBox* box);
+void fitDropDownBeforeOpening(QComboBox* box);
+
 // The box's explanation, shown in its tooltip, under the full text when that is cut.
 void setChoiceBoxHint(QComboBox* box, const QString& hint);
 

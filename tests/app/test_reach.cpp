@@ -33,22 +33,25 @@ TEST(Reach, EveryDropDownIsAsWideAsItsWidestItem)
 {
     MainWindowFixture f;
     TForm1& w = f.start();
+    // One officer list is opened before the load, so the load's renames widen a list already
+    // measured; the others are measured on their first opening, after it.
+    QComboBox* father = w.ComboBox24;
+    father->showPopup();
+    father->hidePopup();
     f.open(f.officerFilePath); // renames the roster's custom officers
     const QList<QComboBox*> boxes = w.centralWidget()->findChildren<QComboBox*>();
     ASSERT_EQ(boxes.size(), 39);
     for (QComboBox* box : boxes) {
         SCOPED_TRACE(box->objectName().toStdString());
+        const QRect before = box->geometry();
+        box->showPopup();
         EXPECT_GE(box->view()->minimumWidth(), widestItem(box));
         EXPECT_GE(box->view()->minimumWidth(), box->width());
+        // The list that opens is that wide, while the box stays where and as wide as it was.
+        EXPECT_GE(box->view()->window()->width(), widestItem(box));
+        box->hidePopup();
+        EXPECT_EQ(box->geometry(), before);
     }
-
-    // And the list that opens is that wide, while the box stays where and as wide as it was.
-    QComboBox* father = w.ComboBox24;
-    const QRect before = father->geometry();
-    father->showPopup();
-    EXPECT_GE(father->view()->window()->width(), widestItem(father));
-    father->hidePopup();
-    EXPECT_EQ(father->geometry(), before);
 }
 
 TEST(Reach, ATextCutOffByItsBoxIsShownInTheTooltip)
