@@ -206,6 +206,11 @@ const Row kLayout[] = {
 #undef LABEL
 #undef IN
 
+bool isLabel(const Row& row)
+{
+    return std::holds_alternative<std::monostate>(row.slot);
+}
+
 // The fields whose labels say little to someone who has not edited the game's data before: what
 // the game does with each, and the values it takes. Shown as the control's tooltip.
 struct Hint
@@ -249,7 +254,7 @@ void nameForScreenReaders(QWidget* client)
     QHash<QString, QString> captions;
     for (const Row& row : kLayout) {
         const QString name = QString::fromUtf8(row.name);
-        if (std::holds_alternative<std::monostate>(row.slot)) {
+        if (isLabel(row)) {
             const qsizetype at = name.lastIndexOf(QStringLiteral("Label"));
             captions[name.left(at)] += QString::fromUtf8(row.caption);
         }
@@ -391,12 +396,25 @@ void setUp(QTreeWidget* list, const QString&)
     list->setPalette(palette);
 }
 
+// A label reaches up to the control it names, the row after it (after both lines of a two-line
+// label), rather than being measured: shaping the captions would only be done again when they
+// are drawn. The form was drawn with room for every caption.
+int roomOf(const Row* row)
+{
+    const Row* control = row;
+    while (control != std::end(kLayout) && isLabel(*control)) {
+        ++control;
+    }
+    Q_ASSERT(control != std::end(kLayout) && control->parent == row->parent);
+    return control->x - row->x;
+}
+
 QLabel* makeLabel(QWidget* parent, const Row& row)
 {
     auto* label = new QLabel(QString::fromUtf8(row.caption), parent);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->move(row.x, row.y);
-    label->adjustSize();
+    // One line of the form's font; the font is set on the client area before the rows are made.
+    label->setGeometry(row.x, row.y, roomOf(&row), label->fontMetrics().height());
     return label;
 }
 
