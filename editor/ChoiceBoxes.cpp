@@ -195,6 +195,12 @@ void fillChoiceBoxes(FormControls& controls, OfficerRoster& roster)
         const QSignalBlocker blocker(box);
         setUpChoiceBox(box);
         box->clear();
+        // An empty box without a placeholder selects the first item put into it, which the edit
+        // field would lay out only to be cleared below. An editable box never shows the
+        // placeholder; it only keeps the box at no selection while it is filled.
+        if (box->placeholderText().isEmpty()) {
+            box->setPlaceholderText(QStringLiteral(" "));
+        }
         box->addItems(itemTexts(choice.items));
         box->setCurrentIndex(-1);
     }
