@@ -1,5 +1,6 @@
 #include "resources/Resources.h"
 
+#include <QGuiApplication>
 #include <QString>
 
 // Q_INIT_RESOURCE declares the registration function in the enclosing namespace, so it must be
@@ -19,6 +20,11 @@ void initResources()
 
 QIcon appIcon()
 {
+    // Read from the resources once: the program gives it to the application at start-up, and
+    // each window that asks for it later shares that copy.
+    if (const QIcon given = QGuiApplication::windowIcon(); !given.isNull()) {
+        return given;
+    }
     initResources();
     return QIcon(QStringLiteral(":/veltrane/veltrane.png"));
 }
