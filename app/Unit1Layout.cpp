@@ -246,10 +246,14 @@ const Hint kHints[] = {
     {"GroupBox9", "游戏中本武将厌恶这些武将，不愿与之共事；选“无”则不设。"},
 };
 
+// Every control and label the rows made, by name: looking each up in the widget tree again would
+// search all of it for every row.
+using Made = QHash<QString, QWidget*>;
+
 // The name a screen reader gives a control: its label's text, the two lines of a two-line
 // label joined; a control without a label of its own is named after its group, numbered when
 // the group holds several ("亲近武将1" … "亲近武将5").
-void nameForScreenReaders(QWidget* client)
+void nameForScreenReaders(const Made& made)
 {
     QHash<QString, QString> captions;
     for (const Row& row : kLayout) {
@@ -262,14 +266,14 @@ void nameForScreenReaders(QWidget* client)
     QHash<QGroupBox*, int> unlabelled;
     for (const Row& row : kLayout) {
         const QString name = QString::fromUtf8(row.name);
-        auto* control = client->findChild<QWidget*>(name);
+        QWidget* control = made.value(name);
         if (!qobject_cast<QLineEdit*>(control) && !qobject_cast<QComboBox*>(control) &&
             !qobject_cast<QPlainTextEdit*>(control) && !qobject_cast<QTreeWidget*>(control)) {
             continue;
         }
         if (captions.contains(name)) {
             control->setAccessibleName(captions[name]);
-            if (auto* label = client->findChild<QLabel*>(name + QStringLiteral("Label"))) {
+            if (auto* label = qobject_cast<QLabel*>(made.value(name + QStringLiteral("Label")))) {
                 label->setBuddy(control);
             }
         } else if (auto* group = qobject_cast<QGroupBox*>(control->parentWidget())) {
@@ -291,10 +295,10 @@ void nameForScreenReaders(QWidget* client)
     }
 }
 
-void addHints(QWidget* client)
+void addHints(const Made& made)
 {
     for (const Hint& hint : kHints) {
-        auto* control = client->findChild<QWidget*>(QString::fromLatin1(hint.control));
+        QWidget* control = made.value(QString::fromLatin1(hint.control));
         Q_ASSERT(control);
         const QString text = QString::fromUtf8(hint.text);
         const auto boxes = qobject_cast<QGroupBox*>(control)
@@ -309,8 +313,8 @@ void addHints(QWidget* client)
         if (!qobject_cast<QComboBox*>(control)) {
             control->setToolTip(text);
         }
-        if (auto* label =
-                client->findChild<QLabel*>(control->objectName() + QStringLiteral("Label"))) {
+        if (auto* label = qobject_cast<QLabel*>(
+                made.value(control->objectName() + QStringLiteral("Label")))) {
             label->setToolTip(text);
         }
     }
@@ -450,16 +454,20 @@ QWidget* makeControl(QWidget* parent, const Row& row, FormControls& c)
 void buildMainForm(QWidget* client, FormControls& c)
 {
     client->setFont(formFont());
+    Made made;
+    made.reserve(qsizetype(std::size(kLayout)));
     // Creation order is the tab order, so the rows are listed in it.
     for (const Row& row : kLayout) {
         QWidget* parent = row.parent ? static_cast<QWidget*>(c.*row.parent) : client;
         Q_ASSERT(parent); // a group box's row comes before its children's
         QWidget* widget = makeControl(parent, row, c);
-        widget->setObjectName(QString::fromUtf8(row.name));
+        const QString name = QString::fromUtf8(row.name);
+        widget->setObjectName(name);
+        made.insert(name, widget);
     }
 
-    nameForScreenReaders(client);
-    addHints(client);
+    nameForScreenReaders(made);
+    addHints(made);
 
     c.ComboBox1->addItems({QStringLiteral("男"), QStringLiteral("女")});
     c.ComboBox1->setCurrentIndex(0);
