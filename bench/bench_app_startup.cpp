@@ -49,8 +49,15 @@ void BM_StartUpBesideEmptyWindow(benchmark::State& state)
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
     env.insert(QStringLiteral("VELTRANE_REPORT_SHOWN"), QStringLiteral("1"));
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The offscreen platform's own screen (800 x 600) is smaller than the window, which would
+    // then start in its scroll area and no longer match the empty window's size.
+    const QString platform = env.value(QStringLiteral("QT_QPA_PLATFORM"));
+    if (platform.isEmpty() || platform == QStringLiteral("offscreen")) {
+        const QString screen = fixture.dir.filePath(QStringLiteral("screen.json"));
+        test::writeFile(screen, R"({"screens": [{"name": "Bench", "x": 0, "y": 0, "width": 1280,
+                                   "height": 1024, "logicalDpiX": 96, "logicalDpiY": 96}]})");
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                   QStringLiteral("offscreen:configfile=") + screen);
     }
 
     double editorMs = 0;
