@@ -1,5 +1,7 @@
 // Program start: the application object, then the three windows in their fixed order, then the
 // message loop until the main window closes.
+#include <string_view>
+
 #include <QApplication>
 #include <QCommandLineParser>
 
@@ -13,23 +15,60 @@
 #include "resources/Resources.h"
 #include "resources/Version.h"
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    veltrane::installQtChinese(app);
-    QApplication::setApplicationName(QString::fromLatin1(veltrane::kProductName));
-    QApplication::setApplicationVersion(QString::fromLatin1(veltrane::kVersion));
-    // The application id: the desktop file, the icons and the metainfo carry the same name.
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(veltrane::kDesktopFileName));
-    QApplication::setWindowIcon(veltrane::appIcon());
+namespace {
 
-    QCommandLineParser options;
+void nameTheProgram()
+{
+    QCoreApplication::setApplicationName(QString::fromLatin1(veltrane::kProductName));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(veltrane::kVersion));
+}
+
+void describeOptions(QCommandLineParser& options)
+{
     options.setApplicationDescription(QStringLiteral("三国志11新武将档编辑器"));
     options.addHelpOption();
     options.addVersionOption();
     options.addPositionalArgument(QStringLiteral("file"),
                                   QStringLiteral("启动后打开的新武将档 (MakeData.s11)"),
                                   QStringLiteral("[file]"));
+}
+
+bool asksOnlyForText(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h" || arg == "--help-all" || arg == "--version" ||
+            arg == "-v") {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // --help and --version answer in a terminal without a display (over ssh, in a package
+    // check), so they are answered before the window system is opened; process() ends there.
+    if (asksOnlyForText(argc, argv)) {
+        QCoreApplication core(argc, argv);
+        veltrane::installQtChinese(core);
+        nameTheProgram();
+        QCommandLineParser options;
+        describeOptions(options);
+        options.process(core);
+    }
+
+    QApplication app(argc, argv);
+    veltrane::installQtChinese(app);
+    nameTheProgram();
+    // The application id: the desktop file, the icons and the metainfo carry the same name.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(veltrane::kDesktopFileName));
+    QApplication::setWindowIcon(veltrane::appIcon());
+
+    QCommandLineParser options;
+    describeOptions(options);
     options.process(app);
 
     veltrane::QtDialogs dialogs;

@@ -49,6 +49,8 @@ grep -qi ":$mime:MakeData.s11$" "$share/mime/globs2" || fail "no glob MakeData.s
 for f in veltrane jis2gbk.tbl jis2gbk-addon.tbl; do
     [ -f "$prefix/lib/veltrane/$f" ] || fail "no lib/veltrane/$f"
 done
-version=$(QT_QPA_PLATFORM=offscreen "$prefix/bin/veltrane" --version) || fail "the program fails"
+# Asked in a terminal without any display, as over ssh: --version needs no window system.
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/veltrane" --version) ||
+    fail "the program fails"
 [ "$version" = "Veltrane 1.0.0.0" ] || fail "the program answers '$version'"
 echo "check_install: the installed desktop files, icons and program are in order"
