@@ -10,7 +10,10 @@ namespace veltrane::cli {
 
 void writeOut(QByteArrayView utf8)
 {
-    std::fwrite(utf8.data(), 1, std::size_t(utf8.size()), stdout);
+    // An empty view may hold no pointer at all, which fwrite must not be given.
+    if (!utf8.isEmpty()) {
+        std::fwrite(utf8.data(), 1, std::size_t(utf8.size()), stdout);
+    }
 }
 
 void writeOut(const QString& text)
