@@ -1,12 +1,12 @@
 #include "cli/Check.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "officerfile/FieldMeaning.h"
 #include "officerfile/OfficerFile.h"
 #include "officerfile/OfficerText.h"
 #include "officerfile/RosterNames.h"
-#include "officerfile/StoreError.h"
 #include "textconv/CodeTables.h"
 
 namespace veltrane::cli {
@@ -40,38 +40,22 @@ QStringList unshownCodes(std::span<const std::uint8_t> field, const CodeTables& 
     return codes;
 }
 
-// The bytes a commit of the shown text would store, or empty when the commit would refuse it.
-QByteArray retyped(ConstOfficerRecord rec, const FieldMeaning& m, const CodeTables& tables)
-{
-    const auto field = bytesOf(rec, m.field);
-    try {
-        if (m.kind == Meaning::Biography) {
-            const ShownBiography shown = shownBiography(field, tables);
-            return storeBiography(shown.text, m.label, m.field.size, tables, shown);
-        }
-        return storeName(showName(field, tables), m.label, m.field.size, tables);
-    } catch (const StoreError&) {
-        return {};
-    }
-}
-
-void checkText(QStringList& out, const QString& who, ConstOfficerRecord rec, const FieldMeaning& m,
+template <class Who>
+void checkText(QStringList& out, Who who, ConstOfficerRecord rec, const FieldMeaning& m,
                const CodeTables& tables)
 {
     const auto field = bytesOf(rec, m.field);
-    const QByteArray again = retyped(rec, m, tables);
-    if (again.size() == qsizetype(field.size()) &&
-        std::equal(field.begin(), field.end(), again.begin(),
-                   [](std::uint8_t x, char y) { return x == std::uint8_t(y); })) {
+    if (m.kind == Meaning::Biography ? biographyKeepsBytes(field, tables)
+                                     : nameKeepsBytes(field, tables)) {
         return;
     }
     const QStringList codes = unshownCodes(field, tables);
     if (!codes.isEmpty()) {
         out.append(QStringLiteral("%1：“%2”中有码表无法显示的字（游戏编码 %3），重新输入会丢失")
-                       .arg(who, m.label.toString(), codes.join(QLatin1Char(' '))));
+                       .arg(who(), m.label.toString(), codes.join(QLatin1Char(' '))));
     } else {
         out.append(QStringLiteral("%1：“%2”重新输入后存入的字节会与现在不同")
-                       .arg(who, m.label.toString()));
+                       .arg(who(), m.label.toString()));
     }
 }
 
@@ -95,14 +79,21 @@ QStringList fileProblems(const QByteArray& bytes, const CodeTables& tables)
                        .arg(bytes.size() - usual));
     }
     OfficerFile file;
-    std::copy_n(bytes.constData() + kHeaderSize, kImageSize, file.bytes().begin());
-    const RosterNames roster(file, tables);
+    std::memcpy(file.bytes().data(), bytes.constData() + kHeaderSize, kImageSize);
+    // Only an officer with a problem is named, so names are converted as they are needed.
+    const RosterLookup roster(file, tables);
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         const ConstOfficerRecord rec = file.record(slot);
         if (!isNamed(rec)) {
             continue;
         }
-        const QString who = roster.numbered(officerOfSlot(slot));
+        QString named;
+        const auto who = [&] {
+            if (named.isNull()) {
+                named = roster.numbered(officerOfSlot(slot));
+            }
+            return named;
+        };
         for (const FieldMeaning& m : kFieldMeanings) {
             switch (m.kind) {
             case Meaning::Choice:
@@ -110,7 +101,7 @@ QStringList fileProblems(const QByteArray& bytes, const CodeTables& tables)
             case Meaning::Aptitude:
                 if (itemOfValue(m, storedValue(rec, m)) < 0) {
                     out.append(QStringLiteral("%1：“%2”的值 %3 不在列表中")
-                                   .arg(who, m.label.toString())
+                                   .arg(who(), m.label.toString())
                                    .arg(storedValue(rec, m)));
                 }
                 break;
@@ -118,11 +109,11 @@ QStringList fileProblems(const QByteArray& bytes, const CodeTables& tables)
                 const int value = storedValue(rec, m);
                 if (itemOfValue(m, value) < 0) {
                     out.append(QStringLiteral("%1：“%2”的值 %3 不是武将编号")
-                                   .arg(who, m.label.toString())
+                                   .arg(who(), m.label.toString())
                                    .arg(value));
                 } else if (isCustomOfficer(value) && !isNamed(file.record(slotOfOfficer(value)))) {
                     out.append(QStringLiteral("%1：“%2”指向空的武将位置 %3")
-                                   .arg(who, m.label.toString())
+                                   .arg(who(), m.label.toString())
                                    .arg(value));
                 }
                 break;

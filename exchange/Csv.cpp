@@ -1,5 +1,7 @@
 #include "exchange/Csv.h"
 
+#include <algorithm>
+
 namespace veltrane::csv {
 
 Table parse(QStringView text)
@@ -73,12 +75,22 @@ Table parse(QStringView text)
     return table;
 }
 
+namespace {
+
+bool needsQuotes(QStringView cell)
+{
+    if (!cell.isEmpty() && (cell.front().isSpace() || cell.back().isSpace())) {
+        return true;
+    }
+    return std::any_of(cell.begin(), cell.end(),
+                       [](QChar c) { return c == u',' || c == u'"' || c == u'\r' || c == u'\n'; });
+}
+
+} // namespace
+
 QString quoted(QStringView cell)
 {
-    const bool needs = cell.contains(u',') || cell.contains(u'"') || cell.contains(u'\r') ||
-                       cell.contains(u'\n') ||
-                       (!cell.isEmpty() && (cell.front().isSpace() || cell.back().isSpace()));
-    if (!needs) {
+    if (!needsQuotes(cell)) {
         return cell.toString();
     }
     QString out;
@@ -92,6 +104,24 @@ QString quoted(QStringView cell)
     }
     out.append(u'"');
     return out;
+}
+
+void appendCell(std::string& utf8, QStringView cell)
+{
+    const QByteArray bytes = cell.toUtf8();
+    if (!needsQuotes(cell)) {
+        utf8.append(bytes.constData(), std::size_t(bytes.size()));
+        return;
+    }
+    // The quote is ASCII, so it is doubled in the UTF-8 bytes as in the text.
+    utf8.push_back('"');
+    for (const char b : bytes) {
+        if (b == '"') {
+            utf8.push_back('"');
+        }
+        utf8.push_back(b);
+    }
+    utf8.push_back('"');
 }
 
 void appendRow(QString& out, const QStringList& cells)

@@ -4,6 +4,8 @@
 // officer import and export are its only users.
 #pragma once
 
+#include <string>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,6 +32,9 @@ Table parse(QStringView text);
 // `cell` as it is written into a row: quoted (inner quotes doubled) when it holds a comma, a
 // quote, a line break, or spaces at either end that a reader might trim; as it is otherwise.
 QString quoted(QStringView cell);
+
+// Appends `cell` as quoted() writes it, in UTF-8.
+void appendCell(std::string& utf8, QStringView cell);
 
 // Appends one row, cells quoted as needed, ended by CR LF.
 void appendRow(QString& out, const QStringList& cells);

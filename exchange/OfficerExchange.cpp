@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
 
 #include <QHash>
 #include <QJsonArray>
@@ -162,19 +166,10 @@ QJsonValue jsonValue(ConstOfficerRecord rec, const FieldMeaning& m, const CodeTa
     }
 }
 
-QJsonArray jsonList(ConstOfficerRecord rec, const Field& list, const CodeTables& tables)
-{
-    QJsonArray out;
-    for (int e = 0; e < kRelationEntries; ++e) {
-        out.append(jsonValue(rec, meaningOf(relationEntry(list, e)), tables));
-    }
-    return out;
-}
-
 // The cell of a CSV column: as JSON has it, except officer references ("850 秦岚", empty for
 // none) and the debate skills (their texts separated by spaces).
 QString csvText(ConstOfficerRecord rec, const Column& c, const CodeTables& tables,
-                const RosterNames& roster)
+                const RosterLookup& roster)
 {
     switch (c.kind) {
     case ColumnKind::Debate:
@@ -193,131 +188,366 @@ QString csvText(ConstOfficerRecord rec, const Column& c, const CodeTables& table
     return v.isString() ? v.toString() : QString::number(v.toInteger());
 }
 
-// JSON is written by hand so that each officer's keys keep the record layout's order, which
-// QJsonObject would sort.
-void appendJsonString(QString& out, QStringView text)
+// The export writes its UTF-8 bytes straight away, each value as it is read from the record, into
+// a std::string, whose appends of a few bytes cost what they should:
+// JSON by hand, so that each officer's keys keep the record layout's order, which QJsonObject
+// would sort; texts that repeat across officers (list items, references, debate skills) are
+// made once per export.
+
+void appendNumber(std::string& out, int n)
 {
-    out.append(u'"');
-    for (const QChar c : text) {
-        switch (c.unicode()) {
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, std::size_t(end - digits));
+}
+
+// The record's bytes as lowercase hexadecimal digits, as QByteArray::toHex gives them.
+void appendRawHex(std::string& out, ConstOfficerRecord rec)
+{
+    static constexpr auto kPairs = [] {
+        constexpr char digits[] = "0123456789abcdef";
+        std::array<std::array<char, 2>, 256> pairs{};
+        for (std::size_t b = 0; b < pairs.size(); ++b) {
+            pairs[b] = {digits[b >> 4], digits[b & 0xF]};
+        }
+        return pairs;
+    }();
+    const std::size_t at = out.size();
+    out.resize(at + std::size_t(kRawDigits));
+    char* p = out.data() + at;
+    for (const std::uint8_t b : rec) {
+        std::memcpy(p, kPairs[b].data(), 2);
+        p += 2;
+    }
+}
+
+// A JSON string of UTF-8 text. What needs escaping is ASCII, and no byte of a multi-byte UTF-8
+// character is, so the bytes can be escaped as they stand.
+void appendJsonString(std::string& out, QByteArrayView utf8)
+{
+    out.push_back('"');
+    qsizetype plain = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto c = std::uint8_t(utf8[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            continue;
+        }
+        out.append(utf8.data() + plain, std::size_t(i - plain));
+        plain = i + 1;
+        switch (c) {
         case '"':
-            out.append(u"\\\"");
+            out.append("\\\"");
             break;
         case '\\':
-            out.append(u"\\\\");
+            out.append("\\\\");
             break;
         case '\n':
-            out.append(u"\\n");
+            out.append("\\n");
             break;
         case '\r':
-            out.append(u"\\r");
+            out.append("\\r");
             break;
         case '\t':
-            out.append(u"\\t");
+            out.append("\\t");
             break;
-        default:
-            if (c.unicode() < 0x20) {
-                out.append(QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0')));
+        default: {
+            static constexpr char kDigits[] = "0123456789abcdef";
+            const char escape[] = {'\\', 'u', '0', '0', kDigits[c >> 4], kDigits[c & 0xF]};
+            out.append(escape, sizeof escape);
+        }
+        }
+    }
+    out.append(utf8.data() + plain, std::size_t(utf8.size() - plain));
+    out.push_back('"');
+}
+
+void appendJsonString(std::string& out, QStringView text)
+{
+    appendJsonString(out, QByteArrayView(text.toUtf8()));
+}
+
+// How each field of allFields is exported: through its meaning, or as a list of officers or as
+// the debate skills, which are one field of several meanings.
+struct ExportedField
+{
+    const Field* field;
+    const FieldMeaning* meaning; // null for the lists and the debate skills
+};
+
+constexpr auto kExportedFields = [] {
+    std::array<ExportedField, allFields.size()> out{};
+    for (std::size_t i = 0; i < allFields.size(); ++i) {
+        const Field& f = allFields[i];
+        const bool whole = f.offset == likedOfficers.offset ||
+                           f.offset == dislikedOfficers.offset || f.offset == debateSkills.offset;
+        out[i] = {&f, whole ? nullptr : &meaningOf(f)};
+    }
+    return out;
+}();
+
+constexpr auto kRelationMeanings = [] {
+    std::array<std::array<const FieldMeaning*, kRelationEntries>, 2> out{};
+    for (int e = 0; e < kRelationEntries; ++e) {
+        out[0][std::size_t(e)] = &meaningOf(relationEntry(likedOfficers, e));
+        out[1][std::size_t(e)] = &meaningOf(relationEntry(dislikedOfficers, e));
+    }
+    return out;
+}();
+
+// The bytes an export writes for a value that repeats, made the first time it is asked for:
+// keyed by `key`, made by `make`.
+class Tokens
+{
+public:
+    template <class Make>
+    const std::string& get(std::uint32_t key, Make make)
+    {
+        auto it = tokens_.find(key);
+        if (it == tokens_.end()) {
+            std::string token;
+            make(token);
+            it = tokens_.emplace(key, std::move(token)).first;
+        }
+        return it->second;
+    }
+
+private:
+    std::unordered_map<std::uint32_t, std::string> tokens_;
+};
+
+std::uint32_t listedKey(const FieldMeaning& m, int value)
+{
+    return std::uint32_t(&m - std::begin(kFieldMeanings)) << 16 | std::uint32_t(value);
+}
+
+// The text of the debate skills set in `bits`, top check box first, each through `append`.
+template <class Append>
+void forEachDebateText(std::uint8_t bits, Append append)
+{
+    bool first = true;
+    for (const std::uint8_t mask : debateSkillMasks) {
+        if (bits & mask) {
+            append(meaningOf(debateSkills, mask).label, first);
+            first = false;
+        }
+    }
+}
+
+class JsonWriter
+{
+public:
+    JsonWriter(std::string& out, const CodeTables& tables) : out_(out), tables_(tables) {}
+
+    // One officer's object, its braces indented by `indent`, its keys by two spaces more.
+    void officer(const OfficerFile& file, int number, std::string_view indent)
+    {
+        const ConstOfficerRecord rec = file.record(slotOfOfficer(number));
+        const auto newKey = [&] {
+            out_.append(",\n");
+            out_.append(indent);
+            out_.append("  ");
+        };
+        out_.append(indent);
+        out_.append("{\n");
+        out_.append(indent);
+        out_.append("  \"number\": ");
+        appendNumber(out_, number);
+        for (const ExportedField& f : kExportedFields) {
+            newKey();
+            out_.push_back('"');
+            out_.append(f.field->name);
+            out_.append("\": ");
+            if (f.meaning) {
+                value(rec, *f.meaning);
+            } else if (f.field->offset == debateSkills.offset) {
+                debate(readU8(rec, debateSkills));
             } else {
-                out.append(c);
+                relations(rec, kRelationMeanings[f.field->offset == likedOfficers.offset ? 0 : 1]);
             }
         }
+        newKey();
+        out_.append("\"raw\": \"");
+        appendRawHex(out_, rec);
+        out_.append("\"\n");
+        out_.append(indent);
+        out_.push_back('}');
     }
-    out.append(u'"');
-}
 
-void appendJson(QString& out, const QJsonValue& v)
-{
-    if (v.isString()) {
-        appendJsonString(out, v.toString());
-    } else if (v.isNull()) {
-        out.append(u"null");
-    } else if (v.isArray()) {
-        out.append(u'[');
-        const QJsonArray a = v.toArray();
-        for (qsizetype i = 0; i < a.size(); ++i) {
-            if (i > 0) {
-                out.append(u", ");
-            }
-            appendJson(out, a[i]);
+private:
+    void value(ConstOfficerRecord rec, const FieldMeaning& m)
+    {
+        switch (m.kind) {
+        case Meaning::Name:
+            appendJsonString(out_, showName(bytesOf(rec, m.field), tables_));
+            return;
+        case Meaning::Biography:
+            appendJsonString(out_, showBiography(bytesOf(rec, m.field), tables_));
+            return;
+        case Meaning::Choice:
+        case Meaning::Skill:
+        case Meaning::Aptitude: {
+            const int v = storedValue(rec, m);
+            out_.append(tokens_.get(listedKey(m, v), [&](std::string& token) {
+                if (const auto text = uniqueItemText(m, v)) {
+                    appendJsonString(token, *text);
+                } else {
+                    appendNumber(token, v);
+                }
+            }));
+            return;
         }
-        out.append(u']');
-    } else {
-        out.append(QString::number(v.toInteger()));
+        case Meaning::Officer:
+            officerValue(storedValue(rec, m));
+            return;
+        default:
+            appendNumber(out_, storedValue(rec, m));
+        }
     }
-}
 
-// One officer's object, its braces indented by `indent`, its keys by two spaces more.
-void appendOfficerObject(QString& out, const OfficerFile& file, int number,
-                         const CodeTables& tables, QStringView indent)
-{
-    const ConstOfficerRecord rec = file.record(slotOfOfficer(number));
-    QString keyIndent = QStringLiteral(",\n");
-    keyIndent.append(indent);
-    keyIndent.append(u"  ");
-    out.append(indent);
-    out.append(u'{');
-    out.append(QStringLiteral("\n%1  \"number\": %2").arg(indent).arg(number));
-    for (const Field& f : allFields) {
-        out.append(keyIndent);
-        appendJsonString(out, nameOf(f));
-        out.append(u": ");
-        if (isRelationList(f)) {
-            appendJson(out, jsonList(rec, f, tables));
-        } else if (isDebateSkills(f)) {
-            appendJson(out, QJsonArray::fromStringList(debateTexts(rec)));
+    void officerValue(int v)
+    {
+        if (v == kNoOfficer) {
+            out_.append("null");
         } else {
-            appendJson(out, jsonValue(rec, meaningOf(f), tables));
+            appendNumber(out_, v);
         }
     }
-    out.append(keyIndent);
-    out.append(u"\"raw\": ");
-    appendJsonString(out, rawHex(rec));
-    out.append(u'\n');
-    out.append(indent);
-    out.append(u'}');
-}
+
+    void relations(ConstOfficerRecord rec,
+                   const std::array<const FieldMeaning*, kRelationEntries>& list)
+    {
+        out_.push_back('[');
+        for (std::size_t e = 0; e < list.size(); ++e) {
+            if (e > 0) {
+                out_.append(", ");
+            }
+            officerValue(storedValue(rec, *list[e]));
+        }
+        out_.push_back(']');
+    }
+
+    void debate(std::uint8_t bits)
+    {
+        out_.append(tokens_.get(bits, [bits](std::string& token) {
+            token.push_back('[');
+            forEachDebateText(bits, [&token](QStringView text, bool first) {
+                if (!first) {
+                    token.append(", ");
+                }
+                appendJsonString(token, text);
+            });
+            token.push_back(']');
+        }));
+    }
+
+    std::string& out_;
+    const CodeTables& tables_;
+    Tokens tokens_;
+};
 
 QByteArray exportJson(const OfficerFile& file, std::span<const int> officers,
                       const CodeTables& tables)
 {
-    QString out;
-    out.reserve(qsizetype(officers.size()) * 3000 + 100);
-    out.append(QStringLiteral("{\n  \"format\": \"%1\",\n  \"version\": %2,\n  \"officers\": [")
-                   .arg(QLatin1StringView(kFormatName))
-                   .arg(kFormatVersion));
+    std::string out;
+    out.reserve(officers.size() * 3500 + 100);
+    out.append("{\n  \"format\": \"");
+    out.append(kFormatName);
+    out.append("\",\n  \"version\": ");
+    appendNumber(out, kFormatVersion);
+    out.append(",\n  \"officers\": [");
+    JsonWriter writer(out, tables);
     bool firstOfficer = true;
     for (const int number : officers) {
-        out.append(firstOfficer ? u"\n" : u",\n");
+        out.append(firstOfficer ? "\n" : ",\n");
         firstOfficer = false;
-        appendOfficerObject(out, file, number, tables, u"    ");
+        writer.officer(file, number, "    ");
     }
-    out.append(officers.empty() ? u"]\n}\n" : u"\n  ]\n}\n");
-    return out.toUtf8();
+    out.append(officers.empty() ? "]\n}\n" : "\n  ]\n}\n");
+    return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 QByteArray exportCsv(const OfficerFile& file, std::span<const int> officers,
                      const CodeTables& tables)
 {
-    const RosterNames roster(file, tables);
+    const RosterLookup roster(file, tables);
     const std::vector<Column>& columns = csvColumns();
-    QString out;
-    out.reserve(qsizetype(officers.size()) * 2500 + 1000);
-    QStringList cells;
-    for (const Column& c : columns) {
-        cells.append(c.label);
+    Tokens tokens;
+    std::string out("\xEF\xBB\xBF");
+    out.reserve(officers.size() * 3000 + 2000);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0) {
+            out.push_back(',');
+        }
+        csv::appendCell(out, columns[i].label);
     }
-    csv::appendRow(out, cells);
+    out.append("\r\n");
+    // Keys of the tokens besides listedKey's, which all lie below 1 << 24.
+    constexpr std::uint32_t kDebateKey = 1u << 24;
+    constexpr std::uint32_t kOfficerKey = 2u << 24;
     for (const int number : officers) {
         const ConstOfficerRecord rec = file.record(slotOfOfficer(number));
-        cells.clear();
+        bool firstCell = true;
         for (const Column& c : columns) {
-            cells.append(c.kind == ColumnKind::Number ? QString::number(number)
-                                                      : csvText(rec, c, tables, roster));
+            if (!firstCell) {
+                out.push_back(',');
+            }
+            firstCell = false;
+            switch (c.kind) {
+            case ColumnKind::Number:
+                appendNumber(out, number);
+                continue;
+            case ColumnKind::Raw:
+                appendRawHex(out, rec);
+                continue;
+            case ColumnKind::Debate: {
+                const std::uint8_t bits = readU8(rec, debateSkills);
+                out.append(tokens.get(kDebateKey | bits, [bits](std::string& token) {
+                    QString text;
+                    forEachDebateText(bits, [&text](QStringView label, bool first) {
+                        if (!first) {
+                            text.append(u' ');
+                        }
+                        text.append(label);
+                    });
+                    csv::appendCell(token, text);
+                }));
+                continue;
+            }
+            case ColumnKind::Single:
+                break;
+            }
+            const FieldMeaning& m = *c.meaning;
+            const int v = storedValue(rec, m);
+            switch (m.kind) {
+            case Meaning::Name:
+                csv::appendCell(out, showName(bytesOf(rec, m.field), tables));
+                break;
+            case Meaning::Biography:
+                csv::appendCell(out, showBiography(bytesOf(rec, m.field), tables));
+                break;
+            case Meaning::Officer:
+                out.append(tokens.get(kOfficerKey | std::uint32_t(v), [&](std::string& token) {
+                    csv::appendCell(token, roster.numbered(v));
+                }));
+                break;
+            case Meaning::Choice:
+            case Meaning::Skill:
+            case Meaning::Aptitude:
+                out.append(tokens.get(listedKey(m, v), [&](std::string& token) {
+                    if (const auto text = uniqueItemText(m, v)) {
+                        csv::appendCell(token, *text);
+                    } else {
+                        appendNumber(token, v);
+                    }
+                }));
+                break;
+            default:
+                appendNumber(out, v);
+            }
         }
-        csv::appendRow(out, cells);
+        out.append("\r\n");
     }
-    return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
+    return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -997,7 +1227,7 @@ void importCsv(Importer& in, QByteArrayView bytes)
         return;
     }
 
-    const RosterNames roster(in.file(), in.tables());
+    const RosterLookup roster(in.file(), in.tables());
     for (const int r : rows) {
         const QStringList& cells = table.rows[r];
         Place at;
@@ -1085,10 +1315,10 @@ QByteArray exportOfficerObject(const OfficerFile& file, int officer, const CodeT
                 .arg(kLastOfficerNumber)
                 .toStdString());
     }
-    QString out;
-    appendOfficerObject(out, file, officer, tables, u"");
-    out.append(u'\n');
-    return out.toUtf8();
+    std::string out;
+    JsonWriter(out, tables).officer(file, officer, "");
+    out.push_back('\n');
+    return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 std::vector<int> allOfficers()

@@ -26,4 +26,14 @@ OfficerNames officerNames(ConstOfficerRecord rec, int slot, const CodeTables& ta
     return names;
 }
 
+QString officerDisplayName(ConstOfficerRecord rec, int slot, const CodeTables& tables)
+{
+    if (rec[familyName.offset] == 0) {
+        return QStringLiteral("新武将%1").arg(slot);
+    }
+    const QByteArray name =
+        listNameBytes(bytesOf(rec, familyName)) + listNameBytes(bytesOf(rec, givenName));
+    return fromGbk(QByteArray(tables.jisToGbk(name).constData()));
+}
+
 } // namespace veltrane

@@ -23,4 +23,7 @@ struct OfficerNames
 // field taken up to its first zero byte (listNameBytes).
 OfficerNames officerNames(ConstOfficerRecord rec, int slot, const CodeTables& tables);
 
+// officerNames(rec, slot, tables).display alone, for the roster.
+QString officerDisplayName(ConstOfficerRecord rec, int slot, const CodeTables& tables);
+
 } // namespace veltrane

@@ -1,6 +1,7 @@
 #include "officerfile/OfficerText.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "officerfile/OfficerRecord.h"
@@ -180,7 +181,96 @@ QString withStoredBreaks(const QString& text, const ShownBiography& shown, qsize
     return out;
 }
 
+bool sameBytes(std::span<const std::uint8_t> field, const QByteArray& stored)
+{
+    return stored.size() == qsizetype(field.size()) &&
+           std::equal(field.begin(), field.end(), stored.begin(),
+                      [](std::uint8_t x, char y) { return x == std::uint8_t(y); });
+}
+
+// The GBK bytes a field shows as, when it is plain text followed by zero bytes: each pair of the
+// game's code shows as a GBK character the reverse table turns into that pair again, every other
+// byte is printable ASCII (or, with `breaks`, a CR or LF). Then showing converts it byte for
+// byte, the text is the decoding of these bytes, and storing converts them back pair for pair;
+// nullopt for any other field. Neither half of the biography changes that: its pairs are the
+// same wherever the halves cut.
+std::optional<QByteArray> plainGbk(std::span<const std::uint8_t> field, const CodeTables& tables,
+                                   bool breaks)
+{
+    if (!tables.complete()) {
+        return std::nullopt;
+    }
+    std::size_t end = field.size();
+    while (end > 0 && field[end - 1] == 0) {
+        --end;
+    }
+    QByteArray gbk(qsizetype(end), Qt::Uninitialized);
+    for (std::size_t i = 0; i < end;) {
+        const std::uint8_t b = field[i];
+        if (isLeadByte(b)) {
+            if (i + 1 >= end || field[i + 1] == 0) {
+                return std::nullopt;
+            }
+            const auto code = std::uint16_t(b << 8 | field[i + 1]);
+            const std::uint16_t g = tables.forward(code);
+            if (!isLeadByte(std::uint8_t(g >> 8)) || (g & 0xFF) == 0 || tables.reverse(g) != code) {
+                return std::nullopt;
+            }
+            gbk[qsizetype(i)] = char(g >> 8);
+            gbk[qsizetype(i + 1)] = char(g & 0xFF);
+            i += 2;
+        } else if ((b >= 0x20 && b <= 0x7E) || (breaks && (b == '\r' || b == '\n'))) {
+            gbk[qsizetype(i)] = char(b);
+            ++i;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return gbk;
+}
+
+// Whether the text `gbk` decodes to is one a commit takes (no control character but the line
+// breaks `breaks` allows) and encodes to `gbk` again.
+bool textGivesBack(const QByteArray& gbk, bool breaks)
+{
+    const QString text = fromGbk(gbk);
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control && !(breaks && isBreak(c))) {
+            return false;
+        }
+    }
+    const GbkEncoding again = toGbk(text);
+    return again.ok() && again.bytes == gbk;
+}
+
 } // namespace
+
+bool nameKeepsBytes(std::span<const std::uint8_t> field, const CodeTables& tables)
+{
+    if (const auto gbk = plainGbk(field, tables, false); gbk && textGivesBack(*gbk, false)) {
+        return true;
+    }
+    try {
+        return sameBytes(field,
+                         storeName(showName(field, tables), {}, qsizetype(field.size()), tables));
+    } catch (const StoreError&) {
+        return false;
+    }
+}
+
+bool biographyKeepsBytes(std::span<const std::uint8_t> field, const CodeTables& tables)
+{
+    if (const auto gbk = plainGbk(field, tables, true); gbk && textGivesBack(*gbk, true)) {
+        return true;
+    }
+    try {
+        const ShownBiography shown = shownBiography(field, tables);
+        return sameBytes(field,
+                         storeBiography(shown.text, {}, qsizetype(field.size()), tables, shown));
+    } catch (const StoreError&) {
+        return false;
+    }
+}
 
 QByteArray listNameBytes(std::span<const std::uint8_t> field)
 {

@@ -65,6 +65,13 @@ QByteArray storeName(const QString& text, QStringView label, qsizetype size,
 QByteArray storeBiography(const QString& text, QStringView label, qsizetype size,
                           const CodeTables& tables, const ShownBiography& shown = {});
 
+// Whether committing what the form shows for a field, untouched, stores exactly its bytes again:
+// storeName(showName(field)) for a name, storeBiography(shownBiography(field)) for the biography
+// (false where the commit would refuse the text). Decided on the bytes where each of them is
+// plainly a character the tables give back, through the text otherwise.
+bool nameKeepsBytes(std::span<const std::uint8_t> field, const CodeTables& tables);
+bool biographyKeepsBytes(std::span<const std::uint8_t> field, const CodeTables& tables);
+
 // How a text typed into a name box or the biography fits its field, told while it is typed: the
 // bytes it takes against the field's size (a biography's line break takes two, as stored) and the
 // characters the game cannot store. The commit decides from the same rules: a text that is too

@@ -5,27 +5,30 @@
 
 namespace veltrane {
 
-RosterNames::RosterNames() : names_(initialRosterTexts()) {}
+namespace {
 
-RosterNames::RosterNames(const OfficerFile& file, const CodeTables& tables) : RosterNames()
+// Built once: every roster starts from it and shares its texts.
+const QStringList& initialRoster()
 {
-    for (int slot = 1; slot <= kSlotCount; ++slot) {
-        names_[officerOfSlot(slot)] = officerNames(file.record(slot), slot, tables).display;
-    }
+    static const QStringList texts = initialRosterTexts();
+    return texts;
 }
 
-QString RosterNames::name(int number) const
+// The texts both rosters give, `nameOf` naming an officer of the roster (0 … 1000).
+template <class NameOf>
+QString nameText(int number, NameOf nameOf)
 {
     if (number == kNoOfficer) {
-        return names_[kNoOfficerItem];
+        return nameOf(kNoOfficerItem);
     }
-    if (number >= 0 && number < names_.size()) {
-        return names_[number];
+    if (number >= 0 && number < kRosterSize) {
+        return nameOf(number);
     }
     return QString::number(number);
 }
 
-QString RosterNames::numbered(int number) const
+template <class NameOf>
+QString numberedText(int number, NameOf nameOf)
 {
     if (number == kNoOfficer || number == kNoOfficerItem) {
         return {};
@@ -33,7 +36,53 @@ QString RosterNames::numbered(int number) const
     if (number < 0 || number >= kNoOfficerItem) {
         return QString::number(number); // no roster entry to name it by
     }
-    return QStringLiteral("%1 %2").arg(number).arg(name(number));
+    return QStringLiteral("%1 %2").arg(number).arg(nameText(number, nameOf));
+}
+
+} // namespace
+
+RosterNames::RosterNames() : names_(initialRoster()) {}
+
+RosterNames::RosterNames(const OfficerFile& file, const CodeTables& tables) : RosterNames()
+{
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        names_[officerOfSlot(slot)] = officerDisplayName(file.record(slot), slot, tables);
+    }
+}
+
+QString RosterNames::name(int number) const
+{
+    return nameText(number, [this](int n) { return names_[n]; });
+}
+
+QString RosterNames::numbered(int number) const
+{
+    return numberedText(number, [this](int n) { return names_[n]; });
+}
+
+RosterLookup::RosterLookup(const OfficerFile& file, const CodeTables& tables)
+    : file_(file), tables_(tables)
+{
+}
+
+QString RosterLookup::name(int number) const
+{
+    return nameText(number, [this](int n) {
+        if (!isCustomOfficer(n)) {
+            return initialRoster()[n];
+        }
+        const int slot = slotOfOfficer(n);
+        if (!made_[std::size_t(slot - 1)]) {
+            custom_[std::size_t(slot - 1)] = officerDisplayName(file_.record(slot), slot, tables_);
+            made_[std::size_t(slot - 1)] = true;
+        }
+        return custom_[std::size_t(slot - 1)];
+    });
+}
+
+QString RosterLookup::numbered(int number) const
+{
+    return numberedText(number, [this](int n) { return name(n); });
 }
 
 } // namespace veltrane

@@ -3,6 +3,9 @@
 // change view, the exports and the command-line tool write for an officer reference.
 #pragma once
 
+#include <array>
+#include <bitset>
+
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +32,24 @@ public:
 
 private:
     QStringList names_;
+};
+
+// The same texts as RosterNames(file, tables), each custom name converted when it is first asked
+// for: an export or a check names the few officers its references point at, and need not
+// convert all 150. `file` and `tables` must outlive it.
+class RosterLookup
+{
+public:
+    RosterLookup(const OfficerFile& file, const CodeTables& tables);
+
+    QString name(int number) const;
+    QString numbered(int number) const;
+
+private:
+    const OfficerFile& file_;
+    const CodeTables& tables_;
+    mutable std::array<QString, kSlotCount> custom_;
+    mutable std::bitset<kSlotCount> made_;
 };
 
 } // namespace veltrane
