@@ -1,7 +1,9 @@
 #include "officerfile/OfficerText.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "officerfile/OfficerRecord.h"
@@ -26,13 +28,22 @@ bool hasPartner(std::span<const std::uint8_t> field, std::size_t i)
 }
 
 // Walks a text field in its two halves, collecting each run of double-byte characters into one
-// pending run: `convert` turns a finished run into output, `single` takes every other byte. A
-// pair may start at the last position of the first half; its second byte is then skipped at
-// the first position of the second.
+// pending run: `convert` turns a finished run (zero-terminated, never empty, for converting in
+// place) into output, `single` takes every other byte. A pair may start at the last position of
+// the first half; its second byte is then skipped at the first position of the second.
 template <class Convert, class Single>
 void walkHalves(std::span<const std::uint8_t> field, Convert convert, Single single)
 {
-    QByteArray pending;
+    // A run lies within one half, but for the second byte of a pair that starts at its end.
+    std::array<char, kBiographyHalf + 2> pending;
+    std::size_t length = 0;
+    const auto flush = [&] {
+        if (length > 0) {
+            pending[length] = 0;
+            convert(pending.data(), length);
+            length = 0;
+        }
+    };
     bool skip = false;
     const std::size_t size = field.size();
     for (std::size_t start = 0; start < size; start += kBiographyHalf) {
@@ -44,18 +55,16 @@ void walkHalves(std::span<const std::uint8_t> field, Convert convert, Single sin
             }
             if (isLeadByte(field[i])) {
                 if (hasPartner(field, i)) {
-                    pending.append(static_cast<char>(field[i]));
-                    pending.append(static_cast<char>(field[i + 1]));
+                    pending[length++] = static_cast<char>(field[i]);
+                    pending[length++] = static_cast<char>(field[i + 1]);
                 }
                 skip = true;
                 continue;
             }
-            convert(pending);
-            pending.clear();
+            flush();
             single(field[i]);
         }
-        convert(pending);
-        pending.clear();
+        flush();
     }
 }
 
@@ -297,32 +306,42 @@ QString showName(std::span<const std::uint8_t> field, const CodeTables& tables)
 
 ShownBiography shownBiography(std::span<const std::uint8_t> field, const CodeTables& tables)
 {
-    QByteArray shown;
+    std::string shown;
+    shown.reserve(field.size());
     walkHalves(
         field,
-        [&](const QByteArray& run) {
-            if (!run.isEmpty()) {
-                shown += tables.jisToGbk(run);
-            }
+        [&](char* run, std::size_t) {
+            tables.jisToGbk(run); // in place, up to the first zero it gives
+            shown.append(run);
         },
         [&](std::uint8_t b) {
             if (b != 0) {
-                shown.append(static_cast<char>(b));
+                shown.push_back(static_cast<char>(b));
             }
         });
-    const QString stored = fromGbk(shown);
+    const QString stored = fromGbk(QByteArrayView(shown.data(), qsizetype(shown.size())));
     ShownBiography out;
-    out.text.reserve(stored.size());
+    if (!std::any_of(stored.begin(), stored.end(), isBreak)) {
+        out.text = stored;
+        return out;
+    }
+    static const QString kCrLf = QStringLiteral("\r\n");
+    static const QString kCr = QStringLiteral("\r");
+    static const QString kLf = QStringLiteral("\n");
+    out.text.resize(stored.size());
+    QChar* text = out.text.data();
+    qsizetype n = 0;
     for (qsizetype i = 0; i < stored.size(); ++i) {
         if (!isBreak(stored[i])) {
-            out.text += stored[i];
+            text[n++] = stored[i];
             continue;
         }
         const bool crlf = stored[i] == u'\r' && i + 1 < stored.size() && stored[i + 1] == u'\n';
-        out.breaks << stored.sliced(i, crlf ? 2 : 1);
-        out.text += u'\n';
+        out.breaks << (crlf ? kCrLf : stored[i] == u'\r' ? kCr : kLf);
+        text[n++] = u'\n';
         i += crlf ? 1 : 0;
     }
+    out.text.truncate(n);
     return out;
 }
 
@@ -367,19 +386,19 @@ QByteArray storeBiography(const QString& text, QStringView label, qsizetype size
         cutWhole(storableGbk(withStoredBreaks(breaks, shown, size), label, tables, u"\r\n"), size);
     typed.resize(size, '\0');
 
-    QByteArray stored;
+    std::string stored;
+    stored.reserve(std::size_t(size));
     const auto bytes = std::span<const std::uint8_t>(
         reinterpret_cast<const std::uint8_t*>(typed.constData()), std::size_t(typed.size()));
     walkHalves(
         bytes,
-        [&](const QByteArray& run) {
-            if (!run.isEmpty()) {
-                stored += tables.gbkToJis(run);
-            }
+        [&](char* run, std::size_t) {
+            tables.gbkToJis(run); // in place, up to the first zero it gives
+            stored.append(run);
         },
-        [&](std::uint8_t b) { stored.append(static_cast<char>(b)); });
-    stored.resize(size, '\0');
-    return stored;
+        [&](std::uint8_t b) { stored.push_back(static_cast<char>(b)); });
+    stored.resize(std::size_t(size), '\0');
+    return QByteArray(stored.data(), size);
 }
 
 TypedTextFit nameFit(const QString& text, qsizetype size, const CodeTables& tables)
