@@ -1,9 +1,11 @@
 // veltrane-cli as scripts run it: export and check over 100 officer files, each run a whole
-// process (start-up, code tables, the file, the output to /dev/null), beside the floor of a Qt
-// Core program that starts and only reads the same files (target: at most 1.5 times the floor).
-// Per file: 100 processes of one file each (the time is for all 100); all files: one process
-// given all 100. Wall-clock time, as a script waits for it.
+// process (start-up, code tables, the file, the output to /dev/null), beside the floor: a Qt
+// Core program (cli_floor.cpp) that starts, reads each officer file it is given whole and ends,
+// doing nothing else (target: at most 1.5 times the floor). Per file: 100 processes of one file
+// each on either side (the time is for all 100); all files: one process given all 100 on either
+// side. Wall-clock time, as a script waits for it.
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 
 #include <QCoreApplication>
@@ -84,63 +86,107 @@ bool runProcess(const QStringList& argv)
     return WIFEXITED(status) && WEXITSTATUS(status) <= 1; // check exits 1 on a problem
 }
 
-void perFile(benchmark::State& state, const char* name, const QStringList& command)
+// Runs `argv` once and gives its wall-clock time in seconds; negative when it fails to run.
+double timed(const QStringList& argv)
 {
-    const QString exe = program(name);
-    for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!runProcess(argv)) {
+        return -1;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The program and the floor run in turns, one process each, on the same file (or the same list
+// of files), so that whatever else the machine does weighs on both alike. The time of a row is
+// the program's; "floor" is the floor's over the same processes, "x_floor" the ratio of the two.
+void againstFloor(benchmark::State& state, const QStringList& command, bool perFile)
+{
+    const QString cli = program("veltrane-cli");
+    const QString floor = program("veltrane_bench_cli_floor");
+    std::vector<QStringList> inputs;
+    if (perFile) {
         for (const QString& f : files()) {
-            QStringList argv{exe};
-            argv << command << f;
-            if (!runProcess(argv)) {
-                state.SkipWithError("the program failed");
+            inputs.push_back({f});
+        }
+    } else {
+        inputs.push_back(files());
+    }
+    const auto run = [&](const QString& exe, const QStringList& args, bool withCommand) {
+        QStringList argv{exe};
+        if (withCommand) {
+            argv << command;
+        }
+        return timed(argv << args);
+    };
+    // Both programs' pages are in memory before the first timed run.
+    if (run(cli, inputs.front(), true) < 0 || run(floor, inputs.front(), false) < 0) {
+        state.SkipWithError("a program failed");
+        return;
+    }
+    double cliTotal = 0;
+    double floorTotal = 0;
+    for (auto _ : state) {
+        double cliTime = 0;
+        for (const QStringList& in : inputs) {
+            const double f = run(floor, in, false);
+            const double c = run(cli, in, true);
+            if (f < 0 || c < 0) {
+                state.SkipWithError("a program failed");
                 return;
             }
+            floorTotal += f;
+            cliTime += c;
         }
+        cliTotal += cliTime;
+        state.SetIterationTime(cliTime);
     }
+    state.counters["floor_ms"] =
+        benchmark::Counter(floorTotal * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["x_floor"] = cliTotal / floorTotal;
 }
 
-void allFiles(benchmark::State& state, const char* name, const QStringList& command)
-{
-    QStringList argv{program(name)};
-    argv << command << files();
-    for (auto _ : state) {
-        if (!runProcess(argv)) {
-            state.SkipWithError("the program failed");
-            return;
-        }
-    }
-}
-
-void BM_Floor_PerFile(benchmark::State& state)
-{
-    perFile(state, "veltrane_bench_cli_floor", {});
-}
 void BM_ExportJson_PerFile(benchmark::State& state)
 {
-    perFile(state, "veltrane-cli", {QStringLiteral("export")});
+    againstFloor(state, {QStringLiteral("export")}, true);
 }
 void BM_ExportCsv_PerFile(benchmark::State& state)
 {
-    perFile(state, "veltrane-cli", {QStringLiteral("export"), QStringLiteral("--format=csv")});
+    againstFloor(state, {QStringLiteral("export"), QStringLiteral("--format=csv")}, true);
 }
 void BM_Check_PerFile(benchmark::State& state)
 {
-    perFile(state, "veltrane-cli", {QStringLiteral("check")});
-}
-void BM_Floor_AllFiles(benchmark::State& state)
-{
-    allFiles(state, "veltrane_bench_cli_floor", {});
+    againstFloor(state, {QStringLiteral("check")}, true);
 }
 void BM_Check_AllFiles(benchmark::State& state)
 {
-    allFiles(state, "veltrane-cli", {QStringLiteral("check")});
+    againstFloor(state, {QStringLiteral("check")}, false);
 }
 
 } // namespace
 
-BENCHMARK(BM_Floor_PerFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_ExportJson_PerFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_ExportCsv_PerFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_Check_PerFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_Floor_AllFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Check_AllFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A fixed count of runs, repeated, so that each row is as many processes on either side and the
+// median of the repetitions says what a loaded moment does not.
+BENCHMARK(BM_ExportJson_PerFile)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ExportCsv_PerFile)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Check_PerFile)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Check_AllFiles)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
