@@ -19,6 +19,7 @@ TEST(RosterNames, NameFixedAndCustomOfficersAndNone)
     const OfficerRecord rec = file.record(2); // officer 851
     rec[0] = 0x88, rec[1] = 0x9F, rec[givenName.offset] = 0x88, rec[givenName.offset + 1] = 0xA0;
     const RosterNames roster(file, tables);
+    const RosterLookup lookup(file, tables); // the same texts, made as they are asked for
 
     const struct
     {
@@ -33,6 +34,8 @@ TEST(RosterNames, NameFixedAndCustomOfficersAndNone)
         SCOPED_TRACE(c.number);
         EXPECT_EQ(roster.name(c.number), QString::fromUtf8(c.name));
         EXPECT_EQ(roster.numbered(c.number), QString::fromUtf8(c.numbered));
+        EXPECT_EQ(lookup.name(c.number), QString::fromUtf8(c.name));
+        EXPECT_EQ(lookup.numbered(c.number), QString::fromUtf8(c.numbered));
     }
     EXPECT_EQ(RosterNames().name(851), QStringLiteral("新武将2"));
 }
