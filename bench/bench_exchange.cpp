@@ -10,6 +10,7 @@
 
 #include "exchange/Csv.h"
 #include "exchange/OfficerExchange.h"
+#include "support/CodeTableFixtures.h"
 #include "support/RandomOfficerFiles.h"
 #include "textconv/CodeTables.h"
 #include "tools/sample/SampleOfficers.h"
@@ -18,22 +19,12 @@ using namespace veltrane;
 
 namespace {
 
-const CodeTables& tables()
-{
-    static const CodeTables t = [] {
-        CodeTables loaded;
-        loaded.loadCodeTables();
-        return loaded;
-    }();
-    return t;
-}
-
 // The sample officers, with every unnamed slot filled from a named one, so each of the 150 has
 // names, a biography and relations as a real file's would.
 const OfficerFile& file()
 {
     static const OfficerFile f = [] {
-        const QByteArray bytes = sample::buildSampleOfficerFile(tables()).bytes();
+        const QByteArray bytes = sample::buildSampleOfficerFile(test::shippedTables()).bytes();
         OfficerFile out;
         std::copy(bytes.begin() + qsizetype(kHeaderSize),
                   bytes.begin() + qsizetype(kHeaderSize + kImageSize), out.bytes().begin());
@@ -94,7 +85,8 @@ void BM_FloorJsonWritePlainValues(benchmark::State& state)
 void BM_ExportJson150(benchmark::State& state)
 {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(exportOfficers(file(), all(), OfficerFormat::Json, tables()));
+        benchmark::DoNotOptimize(
+            exportOfficers(file(), all(), OfficerFormat::Json, test::shippedTables()));
     }
 }
 
@@ -108,7 +100,8 @@ void BM_FloorCsvWritePlainValues(benchmark::State& state)
 void BM_ExportCsv150(benchmark::State& state)
 {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(exportOfficers(file(), all(), OfficerFormat::Csv, tables()));
+        benchmark::DoNotOptimize(
+            exportOfficers(file(), all(), OfficerFormat::Csv, test::shippedTables()));
     }
 }
 
@@ -123,10 +116,11 @@ void BM_FloorJsonReadPlainValues(benchmark::State& state)
 // Into another file, so that every field is compared and most are stored.
 void BM_ImportJson150(benchmark::State& state)
 {
-    const QByteArray doc = exportOfficers(file(), all(), OfficerFormat::Json, tables());
+    const QByteArray doc =
+        exportOfficers(file(), all(), OfficerFormat::Json, test::shippedTables());
     const OfficerFile blank;
     for (auto _ : state) {
-        const ImportResult r = importOfficers(doc, blank, tables());
+        const ImportResult r = importOfficers(doc, blank, test::shippedTables());
         if (!r.ok()) {
             state.SkipWithError("the import was refused");
         }
@@ -144,10 +138,10 @@ void BM_FloorCsvReadPlainValues(benchmark::State& state)
 
 void BM_ImportCsv150(benchmark::State& state)
 {
-    const QByteArray doc = exportOfficers(file(), all(), OfficerFormat::Csv, tables());
+    const QByteArray doc = exportOfficers(file(), all(), OfficerFormat::Csv, test::shippedTables());
     const OfficerFile blank;
     for (auto _ : state) {
-        const ImportResult r = importOfficers(doc, blank, tables());
+        const ImportResult r = importOfficers(doc, blank, test::shippedTables());
         if (!r.ok()) {
             state.SkipWithError("the import was refused");
         }

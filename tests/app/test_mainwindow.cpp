@@ -331,10 +331,7 @@ TEST(MainWindow, ThePortraitChooserOpensBesideTheWindowAndItsPickIsDrawn)
 {
     MainWindowFixture f(40);
     TForm1& w = f.start();
-    auto* chooser = new TForm3(
-        w.portraitIndex(), [&w] { return w.archivePath(); }, placeholderPortrait(),
-        [&f](const std::function<void()>& h) { guarded(f.dialogs, nullptr, h); }, &w);
-    w.attachWindows(nullptr, chooser);
+    TForm3* chooser = &f.attachChooser();
     f.open(f.officerFilePath);
     const QImage before = w.Image1->pixmap().toImage();
 
@@ -358,10 +355,7 @@ TEST(MainWindow, CancellingTheMenuBrowserAfterARefusedFolderKeepsTheFolderInEffe
 {
     MainWindowFixture f(40);
     TForm1& w = f.start();
-    auto* chooser = new TForm3(
-        w.portraitIndex(), [&w] { return w.archivePath(); }, placeholderPortrait(),
-        [&f](const std::function<void()>& h) { guarded(f.dialogs, nullptr, h); }, &w);
-    w.attachWindows(nullptr, chooser);
+    TForm3* chooser = &f.attachChooser();
     f.open(f.officerFilePath);
     const QString archive = w.archivePath();
     const QString notGame = f.dir.filePath(QStringLiteral("home/Documents"));

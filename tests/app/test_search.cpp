@@ -173,10 +173,7 @@ TEST(Finding, PortraitsSharedByOfficersOfTheFileAreMarkedAndNamed)
     writeU16(file.record(12), portrait, 3);
     writeOfficerFile(f.officerFilePath, file);
     TForm1& w = f.start();
-    auto* chooser = new TForm3(
-        w.portraitIndex(), [&w] { return w.archivePath(); }, placeholderPortrait(),
-        [&f](const std::function<void()>& h) { guarded(f.dialogs, nullptr, h); }, &w);
-    w.attachWindows(nullptr, chooser);
+    TForm3* chooser = &f.attachChooser();
     f.open(f.officerFilePath);
 
     w.FilterEdit->setText(QStringLiteral("853"));

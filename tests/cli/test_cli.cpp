@@ -19,6 +19,7 @@
 
 #include "exchange/OfficerExchange.h"
 #include "officerfile/OfficerRecord.h"
+#include "support/CodeTableFixtures.h"
 #include "support/RandomOfficerFiles.h"
 #include "support/TempDir.h"
 #include "textconv/CodeTables.h"
@@ -32,19 +33,9 @@ using veltrane::test::writeFile;
 
 namespace {
 
-const CodeTables& tables()
-{
-    static const CodeTables t = [] {
-        CodeTables loaded;
-        loaded.loadCodeTables();
-        return loaded;
-    }();
-    return t;
-}
-
 QByteArray sampleBytes()
 {
-    return sample::buildSampleOfficerFile(tables()).bytes();
+    return sample::buildSampleOfficerFile(test::shippedTables()).bytes();
 }
 
 char* recordAt(QByteArray& file, int officer)
@@ -71,7 +62,7 @@ QByteArray unshowableCode()
 {
     for (std::uint32_t code = 0x8140; code <= 0xFCFC; ++code) {
         if ((code & 0xFF) != 0 && isLeadByte(std::uint8_t(code >> 8)) &&
-            tables().forward(std::uint16_t(code)) == kBlankEntry) {
+            test::shippedTables().forward(std::uint16_t(code)) == kBlankEntry) {
             QByteArray bytes;
             bytes.append(char(code >> 8)).append(char(code & 0xFF));
             return bytes;
@@ -214,7 +205,8 @@ TEST_F(Cli, DiffNamesFieldsAndBytesNoFieldNames)
     edited[3] = char(0xAA);                              // the header
     recordAt(edited, 850)[leadership.offset] = char(90); // a number
     setU16(edited, 850, spouse, 852);                    // a reference, named by its roster
-    setText(edited, 851, givenName, sample::toGameText(tables(), QStringLiteral("雪")));
+    setText(edited, 851, givenName,
+            sample::toGameText(test::shippedTables(), QStringLiteral("雪")));
     recordAt(edited, 853)[20] = char(0x11); // preserved bytes, two runs
     recordAt(edited, 853)[21] = char(0x22);
     recordAt(edited, 853)[700] = char(0x33);
@@ -304,8 +296,8 @@ TEST_F(Cli, BadOfficerFilesAreRefusedAndNothingIsWritten)
     writeFile(locked, sampleBytes());
     QFile::setPermissions(locked, QFileDevice::WriteOwner);
     const QString document = path(QStringLiteral("850.json"));
-    writeFile(document,
-              exportOfficers(OfficerFile(), std::vector<int>{850}, OfficerFormat::Json, tables()));
+    writeFile(document, exportOfficers(OfficerFile(), std::vector<int>{850}, OfficerFormat::Json,
+                                       test::shippedTables()));
 
     struct Bad
     {
@@ -376,12 +368,12 @@ TEST_F(Cli, BadOfficerFilesAreRefusedAndNothingIsWritten)
 // name, and neither the officer file nor the backup folder is touched.
 TEST_F(Cli, BadDocumentsAreRefusedWhole)
 {
-    QByteArray json =
-        exportOfficers(OfficerFile(), std::vector<int>{850, 851}, OfficerFormat::Json, tables());
+    QByteArray json = exportOfficers(OfficerFile(), std::vector<int>{850, 851}, OfficerFormat::Json,
+                                     test::shippedTables());
     QByteArray outOfRange = json;
     outOfRange.replace("\"leadership\": 0", "\"leadership\": 300");
-    QByteArray csv =
-        exportOfficers(OfficerFile(), std::vector<int>{850}, OfficerFormat::Csv, tables());
+    QByteArray csv = exportOfficers(OfficerFile(), std::vector<int>{850}, OfficerFormat::Csv,
+                                    test::shippedTables());
     QByteArray csvOutOfRange = csv;
     csvOutOfRange.replace("\r\n850,", "\r\n1850,");
 

@@ -18,6 +18,7 @@
 #include "exchange/Csv.h"
 #include "exchange/OfficerExchange.h"
 #include "officerfile/FieldMeaning.h"
+#include "support/CodeTableFixtures.h"
 #include "support/RandomOfficerFiles.h"
 #include "textconv/CodeTables.h"
 #include "textconv/Gbk.h"
@@ -34,16 +35,6 @@ constexpr int kScale = 4;
 constexpr int kScale = 1;
 #endif
 constexpr int kRandomFiles = 1000 / kScale;
-
-const CodeTables& tables()
-{
-    static const CodeTables t = [] {
-        CodeTables loaded;
-        loaded.loadCodeTables();
-        return loaded;
-    }();
-    return t;
-}
 
 const std::vector<int>& all()
 {
@@ -85,7 +76,7 @@ QString firstDifference(const OfficerFile& want, const OfficerFile& got)
 
 QByteArray gameText(const QString& text, qsizetype size)
 {
-    QByteArray bytes = sample::toGameText(tables(), text);
+    QByteArray bytes = sample::toGameText(test::shippedTables(), text);
     bytes.resize(size, '\0');
     return bytes;
 }
@@ -156,9 +147,9 @@ TEST_P(ExchangeRoundTrip, ThousandsOfRandomFilesComeBackByteForByte)
     for (int i = 0; i < kRandomFiles; ++i) {
         const OfficerFile source = test::randomOfficerImage(random);
         const OfficerFile other = test::randomOfficerImage(random);
-        const QByteArray doc = exportOfficers(source, all(), format, tables());
+        const QByteArray doc = exportOfficers(source, all(), format, test::shippedTables());
 
-        const ImportResult same = importOfficers(doc, source, tables());
+        const ImportResult same = importOfficers(doc, source, test::shippedTables());
         ASSERT_TRUE(same.ok()) << "file " << i << ":\n" << problemsOf(same);
         ASSERT_EQ(same.image, source)
             << "file " << i << ": " << firstDifference(source, same.image).toStdString();
@@ -168,7 +159,7 @@ TEST_P(ExchangeRoundTrip, ThousandsOfRandomFilesComeBackByteForByte)
                 << "file " << i << ", officer " << o.number;
         }
 
-        const ImportResult moved = importOfficers(doc, other, tables());
+        const ImportResult moved = importOfficers(doc, other, test::shippedTables());
         ASSERT_TRUE(moved.ok()) << "file " << i << ":\n" << problemsOf(moved);
         ASSERT_EQ(moved.image, source)
             << "file " << i
@@ -194,7 +185,7 @@ protected:
     // The sample file, with the record under edit set to known values the edits all differ from.
     void SetUp() override
     {
-        const QByteArray bytes = sample::buildSampleOfficerFile(tables()).bytes();
+        const QByteArray bytes = sample::buildSampleOfficerFile(test::shippedTables()).bytes();
         std::copy(bytes.begin() + qsizetype(kHeaderSize),
                   bytes.begin() + qsizetype(kHeaderSize + kImageSize), file.bytes().begin());
         const OfficerRecord rec = file.record(slotOfOfficer(kOfficer));
@@ -258,9 +249,9 @@ TEST_F(HandEdited, OneFieldChangedChangesThatFieldAloneAndCommitMarkerByTheRule)
          [](OfficerRecord r) { setBytes(r, biography, gameText(u"第一行\r\n第二行"_s, 500)); }},
     };
     const QByteArray json =
-        exportOfficers(file, std::vector{kOfficer}, OfficerFormat::Json, tables());
+        exportOfficers(file, std::vector{kOfficer}, OfficerFormat::Json, test::shippedTables());
     const QByteArray csv =
-        exportOfficers(file, std::vector{kOfficer}, OfficerFormat::Csv, tables());
+        exportOfficers(file, std::vector{kOfficer}, OfficerFormat::Csv, test::shippedTables());
 
     for (const auto& c : cases) {
         // With raw the start is the document's record; without raw and without commitMarker
@@ -305,7 +296,7 @@ TEST_F(HandEdited, OneFieldChangedChangesThatFieldAloneAndCommitMarkerByTheRule)
                     }
                     doc = d.bytes();
                 }
-                const ImportResult r = importOfficers(doc, file, tables());
+                const ImportResult r = importOfficers(doc, file, test::shippedTables());
                 ASSERT_TRUE(r.ok()) << problemsOf(r);
 
                 std::array<std::uint8_t, kRecordSize> expected;
@@ -334,10 +325,10 @@ TEST_F(HandEdited, OneFieldChangedChangesThatFieldAloneAndCommitMarkerByTheRule)
 TEST_F(HandEdited, AOneOfficerDocumentGoesWhereItIsToldAndRawBytesComeAlong)
 {
     const QByteArray json =
-        exportOfficers(file, std::vector{kOfficer}, OfficerFormat::Json, tables());
+        exportOfficers(file, std::vector{kOfficer}, OfficerFormat::Json, test::shippedTables());
     ImportOptions toSlot;
     toSlot.target = 900;
-    const ImportResult r = importOfficers(json, file, tables(), toSlot);
+    const ImportResult r = importOfficers(json, file, test::shippedTables(), toSlot);
     ASSERT_TRUE(r.ok()) << problemsOf(r);
     const ConstOfficerRecord got = r.image.record(slotOfOfficer(900));
     EXPECT_TRUE(std::equal(got.begin(), got.end(), before().begin()));
@@ -345,15 +336,16 @@ TEST_F(HandEdited, AOneOfficerDocumentGoesWhereItIsToldAndRawBytesComeAlong)
     EXPECT_EQ(r.officers[0].number, 900);
 
     const QByteArray two =
-        exportOfficers(file, std::vector{850, 851}, OfficerFormat::Csv, tables());
-    const ImportResult refused = importOfficers(two, file, tables(), toSlot);
+        exportOfficers(file, std::vector{850, 851}, OfficerFormat::Csv, test::shippedTables());
+    const ImportResult refused = importOfficers(two, file, test::shippedTables(), toSlot);
     EXPECT_FALSE(refused.ok());
 }
 
 TEST(ExchangeCsv, HeaderHoldsTheFormsLabelsOnceEachFromNumberToRaw)
 {
     OfficerFile file;
-    const QByteArray bytes = exportOfficers(file, std::vector{850}, OfficerFormat::Csv, tables());
+    const QByteArray bytes =
+        exportOfficers(file, std::vector{850}, OfficerFormat::Csv, test::shippedTables());
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(bytes.endsWith("\r\n"));
     const CsvDocument d = CsvDocument::of(bytes);
@@ -372,7 +364,8 @@ TEST_F(HandEdited, ASpreadsheetsSavedCopyReadsBackAndItsOneEditCounts)
     // What a spreadsheet makes of the export: every cell quoted, CR LF everywhere (inside the
     // biography too), no byte-order mark, columns moved, field names for some headers, an empty
     // row at the end.
-    const QByteArray exported = exportOfficers(file, all(), OfficerFormat::Csv, tables());
+    const QByteArray exported =
+        exportOfficers(file, all(), OfficerFormat::Csv, test::shippedTables());
     CsvDocument d = CsvDocument::of(exported);
     d.header[d.column(u"统率"_s)] = u"leadership"_s;
     d.set(1, u"leadership"_s, u"99"_s);
@@ -392,7 +385,7 @@ TEST_F(HandEdited, ASpreadsheetsSavedCopyReadsBackAndItsOneEditCounts)
     }
     text += QString(d.header.size() - 1, u',') + u"\r\n"_s;
 
-    const ImportResult r = importOfficers(text.toUtf8(), file, tables());
+    const ImportResult r = importOfficers(text.toUtf8(), file, test::shippedTables());
     ASSERT_TRUE(r.ok()) << problemsOf(r);
     OfficerFile expected = file;
     writeU8(expected.record(slotOfOfficer(kOfficer)), leadership, 99);
@@ -407,7 +400,7 @@ TEST_F(HandEdited, AGbkFileWithoutByteOrderMarkReadsAsGbk)
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString asUtf8 = utf8.decode(gbk); // converts only when taken
     ASSERT_TRUE(utf8.hasError()) << "the fixture must not be valid UTF-8";
-    const ImportResult r = importOfficers(gbk, file, tables());
+    const ImportResult r = importOfficers(gbk, file, test::shippedTables());
     ASSERT_TRUE(r.ok()) << problemsOf(r);
     const ConstOfficerRecord got = r.image.record(slotOfOfficer(kOfficer));
     EXPECT_EQ(fieldBytes(got, familyName), gameText(u"赵"_s, 4));
@@ -419,7 +412,7 @@ TEST_F(HandEdited, AGbkFileWithoutByteOrderMarkReadsAsGbk)
 TEST_F(HandEdited, EveryKindOfBadDocumentIsRefusedWholeWithItsPlace)
 {
     const QByteArray json =
-        exportOfficers(file, std::vector{kOfficer}, OfficerFormat::Json, tables());
+        exportOfficers(file, std::vector{kOfficer}, OfficerFormat::Json, test::shippedTables());
     const auto withJson = [&](const char* key, const QJsonValue& v) {
         QJsonObject root = QJsonDocument::fromJson(json).object();
         QJsonArray officers = root[u"officers"].toArray();
@@ -482,7 +475,7 @@ TEST_F(HandEdited, EveryKindOfBadDocumentIsRefusedWholeWithItsPlace)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
-        const ImportResult r = importOfficers(c.doc, file, tables());
+        const ImportResult r = importOfficers(c.doc, file, test::shippedTables());
         EXPECT_FALSE(r.ok());
         EXPECT_TRUE(r.officers.isEmpty());
         EXPECT_EQ(r.image, OfficerFile()) << "nothing of the document is applied";
@@ -500,13 +493,13 @@ TEST_F(HandEdited, EveryBadValueOfADocumentIsReportedInOneList)
 {
     // Three officers, three bad values, one good officer between them: all three reported, in
     // the document's order, and nothing applied.
-    const QByteArray csv =
-        exportOfficers(file, std::vector{850, 851, 852, 853}, OfficerFormat::Csv, tables());
+    const QByteArray csv = exportOfficers(file, std::vector{850, 851, 852, 853}, OfficerFormat::Csv,
+                                          test::shippedTables());
     CsvDocument d = CsvDocument::of(csv);
     d.set(0, u"统率"_s, u"300"_s);
     d.set(2, u"性别"_s, u"不明"_s);
     d.set(3, u"姓"_s, u"欧阳司马"_s);
-    const ImportResult r = importOfficers(d.bytes(), file, tables());
+    const ImportResult r = importOfficers(d.bytes(), file, test::shippedTables());
     ASSERT_EQ(r.problems.size(), 3) << problemsOf(r);
     const struct
     {
@@ -534,6 +527,7 @@ TEST(ExchangeFormat, DetectedByFirstCharacterOrByFileName)
     EXPECT_EQ(formatOfFileName(u"a/b/Officers.JSON"), OfficerFormat::Json);
     EXPECT_EQ(formatOfFileName(u"x.csv"), OfficerFormat::Csv);
     EXPECT_EQ(formatOfFileName(u"MakeData.s11"), std::nullopt);
-    EXPECT_THROW(exportOfficers(OfficerFile(), std::vector{1000}, OfficerFormat::Json, tables()),
+    EXPECT_THROW(exportOfficers(OfficerFile(), std::vector{1000}, OfficerFormat::Json,
+                                test::shippedTables()),
                  std::invalid_argument);
 }

@@ -295,10 +295,7 @@ TEST(SettingsFaults, ReadOnlySettingsFolderShowsOneErrorAndKeepsTheRecords)
 TEST(ArchiveFaults, ArchiveRemovedAfterStartUp)
 {
     Session s;
-    auto* chooser = new TForm3(
-        s.w->portraitIndex(), [&s] { return s.w->archivePath(); }, placeholderPortrait(),
-        [&s](const std::function<void()>& h) { guarded(s.f.dialogs, nullptr, h); }, s.w);
-    s.w->attachWindows(nullptr, chooser);
+    s.f.attachChooser();
     ASSERT_TRUE(QFile::remove(s.w->archivePath()));
 
     // Showing an officer falls back to the placeholder without a word.

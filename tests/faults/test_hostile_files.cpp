@@ -43,11 +43,7 @@ void expectOneErrorNaming(const MainWindowFixture& f, const QString& path)
 
 void attachChooser(MainWindowFixture& f)
 {
-    TForm1& w = *f.window;
-    auto* chooser = new TForm3(
-        w.portraitIndex(), [&w] { return w.archivePath(); }, placeholderPortrait(),
-        [&f](const std::function<void()>& h) { guarded(f.dialogs, nullptr, h); }, &w);
-    w.attachWindows(nullptr, chooser);
+    f.attachChooser();
     // The page cannot be drawn; close the chooser once it is up.
     f.dialogs.dialogSteps.push_back([](QDialog& d) {
         d.close();

@@ -42,6 +42,16 @@ void put(QByteArray& file, qsizetype offset, std::uint16_t value)
 
 } // namespace
 
+const CodeTables& shippedTables()
+{
+    static const CodeTables tables = [] {
+        CodeTables loaded;
+        loaded.loadCodeTables();
+        return loaded;
+    }();
+    return tables;
+}
+
 TableFiles::TableFiles() : mainBytes(54 * kRowBytes, ' '), addonBytes(3 * kRowBytes, ' ') {}
 
 TableFiles& TableFiles::main(std::uint16_t gameCode, std::uint16_t gbkCode)

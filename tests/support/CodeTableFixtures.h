@@ -7,7 +7,14 @@
 #include <QByteArray>
 #include <QString>
 
+namespace veltrane {
+class CodeTables;
+}
+
 namespace veltrane::test {
+
+// The shipped code tables beside the running program, loaded once per process.
+const CodeTables& shippedTables();
 
 class TableFiles
 {

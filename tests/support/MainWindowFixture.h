@@ -10,7 +10,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "app/Guard.h"
 #include "app/Unit1.h"
+#include "portraits/Unit3.h"
+#include "resources/Resources.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 #include "textconv/CodeTables.h"
@@ -70,6 +73,18 @@ public:
     {
         dialogs.openFileAnswers.push_back(path);
         window->O1Click();
+    }
+
+    // Gives the started window a portrait chooser, as the program does at start-up, with its
+    // errors shown through the scripted dialogs. The window owns it.
+    TForm3& attachChooser()
+    {
+        auto* chooser = new TForm3(
+            window->portraitIndex(), [w = window.get()] { return w->archivePath(); },
+            placeholderPortrait(),
+            [this](const std::function<void()>& h) { guarded(dialogs, nullptr, h); }, window.get());
+        window->attachWindows(nullptr, chooser);
+        return *chooser;
     }
 
     // Where the window keeps its backups: inside the fixture's folder, never the user's.

@@ -18,16 +18,6 @@
 namespace veltrane {
 namespace {
 
-const CodeTables& shipped()
-{
-    static const CodeTables tables = [] {
-        CodeTables t;
-        t.loadCodeTables();
-        return t;
-    }();
-    return tables;
-}
-
 std::vector<std::uint16_t> mainFileCodes()
 {
     std::vector<std::uint16_t> codes;
@@ -78,19 +68,19 @@ struct Typed
 
 Typed type(const QString& text)
 {
-    const QByteArray game = shipped().gbkToJis(gbk(text));
-    return {game, fromGbk(shipped().jisToGbk(game))};
+    const QByteArray game = test::shippedTables().gbkToJis(gbk(text));
+    return {game, fromGbk(test::shippedTables().jisToGbk(game))};
 }
 
 bool typable(std::uint16_t gbkCode)
 {
-    const CodeTables& t = shipped();
+    const CodeTables& t = test::shippedTables();
     return t.canStore(gbkCode) && t.forward(t.reverse(gbkCode)) == gbkCode;
 }
 
 TEST(ShippedTables, LoadCompletelyFromTheProgramFolder)
 {
-    EXPECT_TRUE(shipped().complete());
+    EXPECT_TRUE(test::shippedTables().complete());
     const QDir bin(QCoreApplication::applicationDirPath());
     EXPECT_EQ(QFile(bin.filePath(QLatin1String(kMainTableFile))).size(), 54 * 188 * 2);
     EXPECT_EQ(QFile(bin.filePath(QLatin1String(kAddonTableFile))).size(), 3 * 188 * 2);
@@ -98,7 +88,7 @@ TEST(ShippedTables, LoadCompletelyFromTheProgramFolder)
 
 TEST(ShippedTables, EveryStoredCharacterSurvivesShowingAndCommitting)
 {
-    const CodeTables& t = shipped();
+    const CodeTables& t = test::shippedTables();
     QByteArray text;
     int mapped = 0;
     for (const std::uint16_t code : mainFileCodes()) {
@@ -212,7 +202,7 @@ TEST(ShippedTables, VendorAndUserRowsHoldNoCharacterOfTheStandardRows)
     int checked = 0;
     for (const std::uint16_t code : mainFileCodes()) {
         const int row = code >> 8;
-        const std::uint16_t shown = shipped().forward(code);
+        const std::uint16_t shown = test::shippedTables().forward(code);
         if (isJisX0208Row(row) || shown == kBlankEntry) {
             continue;
         }
@@ -242,7 +232,7 @@ TEST(ShippedTables, UserRowsMapThroughThePrivateUseArea)
             continue;
         }
         EXPECT_EQ(game[0].category(), QChar::Other_PrivateUse);
-        EXPECT_EQ(fromGbk(pair(shipped().forward(code))), game) << std::hex << code;
+        EXPECT_EQ(fromGbk(pair(test::shippedTables().forward(code))), game) << std::hex << code;
     }
     // The add-on file ships with the same rows the main file has.
     const QDir bin(QCoreApplication::applicationDirPath());
@@ -253,7 +243,7 @@ TEST(ShippedTables, UserRowsMapThroughThePrivateUseArea)
 
 TEST(ShippedTables, ReportWhatCannotBeStored)
 {
-    const CodeTables& t = shipped();
+    const CodeTables& t = test::shippedTables();
     EXPECT_EQ(t.unstorableCharacters(gbk(QStringLiteral("刘备"))), QString());
     EXPECT_EQ(t.unstorableCharacters(gbk(QStringLiteral("邬刘€邬"))), QStringLiteral("邬€"));
     const QByteArray wu = gbk(QStringLiteral("邬"));
