@@ -1,6 +1,7 @@
 // For the start-up benchmark: with VELTRANE_REPORT_SHOWN set, a program prints "shown" once its
-// window has been exposed and painted, and ends. The editor and the benchmark's empty window
-// use the same call, so both are timed to the same moment.
+// window has been exposed and painted, and ends; set to "mapped", it prints as soon as the window
+// system reports the window on screen, before the first paint. The editor and the benchmark's
+// reference windows use the same call, so all are timed to the same moment.
 #pragma once
 
 #include <cstdio>
@@ -33,14 +34,23 @@ protected:
     {
         if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
             watched->removeEventFilter(this);
-            // After the expose the first paint is queued; report once it has run.
-            QTimer::singleShot(0, [] {
-                std::fputs("shown\n", stdout);
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
+            // The filter runs before the window's own handler, which paints; "mapped" reports
+            // here, otherwise once the paint has run.
+            if (qEnvironmentVariable("VELTRANE_REPORT_SHOWN") == QLatin1String("mapped")) {
+                report();
+            } else {
+                QTimer::singleShot(0, &ShownProbe::report);
+            }
         }
         return false;
+    }
+
+private:
+    static void report()
+    {
+        std::fputs("shown\n", stdout);
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
     }
 };
 

@@ -1,6 +1,7 @@
 // The whole program's start: from launching the editor's process to its window shown, beside an
-// empty Qt window of the same size launched the same way in the same iteration, so both see the
-// same machine load. The editor starts from a program folder of its own (code tables, a setting
+// empty Qt window of the same size and the bare form (that window with the editor's client area
+// built in and nothing else), each launched the same way in the same iteration, so all three see
+// the same machine load. The editor starts from a program folder of its own (code tables, a setting
 // naming a generated game folder of 811 portraits), in a home folder of its own.
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,7 +36,9 @@ double launchToShown(const QString& program, const QProcessEnvironment& env)
     return ms;
 }
 
-void BM_StartUpBesideEmptyWindow(benchmark::State& state)
+// `moment` is VELTRANE_REPORT_SHOWN's value: "painted" times to the first frame drawn, "mapped"
+// to the window system reporting the window on screen.
+void BM_StartUpBesideEmptyWindow(benchmark::State& state, const char* moment)
 {
     test::MainWindowFixture fixture(811);
     // The program reads its tables and its setting beside its own executable.
@@ -48,7 +51,7 @@ void BM_StartUpBesideEmptyWindow(benchmark::State& state)
     const QString home = fixture.dir.filePath(QStringLiteral("home"));
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("VELTRANE_REPORT_SHOWN"), QStringLiteral("1"));
+    env.insert(QStringLiteral("VELTRANE_REPORT_SHOWN"), QString::fromLatin1(moment));
     // The offscreen platform's own screen (800 x 600) is smaller than the window, which would
     // then start in its scroll area and no longer match the empty window's size.
     const QString platform = env.value(QStringLiteral("QT_QPA_PLATFORM"));
@@ -62,19 +65,26 @@ void BM_StartUpBesideEmptyWindow(benchmark::State& state)
 
     double editorMs = 0;
     double emptyMs = 0;
+    double bareMs = 0;
     for (auto _ : state) {
-        const double empty = launchToShown(QStringLiteral(VELTRANE_EMPTY_WINDOW_PATH), env);
+        emptyMs += launchToShown(QStringLiteral(VELTRANE_EMPTY_WINDOW_PATH), env);
+        bareMs += launchToShown(QStringLiteral(VELTRANE_BARE_FORM_PATH), env);
         const double shown = launchToShown(editor, env);
         state.SetIterationTime(shown / 1e3);
-        emptyMs += empty;
         editorMs += shown;
     }
     const auto n = double(state.iterations());
     state.counters["editor_ms"] = editorMs / n;
     state.counters["empty_window_ms"] = emptyMs / n;
+    state.counters["bare_form_ms"] = bareMs / n;
     state.counters["ratio"] = editorMs / emptyMs;
+    state.counters["bare_form_ratio"] = bareMs / emptyMs;
 }
-BENCHMARK(BM_StartUpBesideEmptyWindow)
+BENCHMARK_CAPTURE(BM_StartUpBesideEmptyWindow, painted, "painted")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_StartUpBesideEmptyWindow, mapped, "mapped")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
