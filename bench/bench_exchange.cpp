@@ -113,11 +113,11 @@ void BM_FloorJsonReadPlainValues(benchmark::State& state)
     }
 }
 
-// Into another file, so that every field is compared and most are stored.
-void BM_ImportJson150(benchmark::State& state)
+// The 150 officers exported as `format` and imported into another file, so that every field is
+// compared and most are stored.
+void importAll(benchmark::State& state, OfficerFormat format)
 {
-    const QByteArray doc =
-        exportOfficers(file(), all(), OfficerFormat::Json, test::shippedTables());
+    const QByteArray doc = exportOfficers(file(), all(), format, test::shippedTables());
     const OfficerFile blank;
     for (auto _ : state) {
         const ImportResult r = importOfficers(doc, blank, test::shippedTables());
@@ -126,6 +126,11 @@ void BM_ImportJson150(benchmark::State& state)
         }
         benchmark::DoNotOptimize(r);
     }
+}
+
+void BM_ImportJson150(benchmark::State& state)
+{
+    importAll(state, OfficerFormat::Json);
 }
 
 void BM_FloorCsvReadPlainValues(benchmark::State& state)
@@ -138,15 +143,7 @@ void BM_FloorCsvReadPlainValues(benchmark::State& state)
 
 void BM_ImportCsv150(benchmark::State& state)
 {
-    const QByteArray doc = exportOfficers(file(), all(), OfficerFormat::Csv, test::shippedTables());
-    const OfficerFile blank;
-    for (auto _ : state) {
-        const ImportResult r = importOfficers(doc, blank, test::shippedTables());
-        if (!r.ok()) {
-            state.SkipWithError("the import was refused");
-        }
-        benchmark::DoNotOptimize(r);
-    }
+    importAll(state, OfficerFormat::Csv);
 }
 
 BENCHMARK(BM_FloorJsonWritePlainValues)->Unit(benchmark::kMillisecond);

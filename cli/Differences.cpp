@@ -90,11 +90,9 @@ std::vector<Difference> recordDifferences(int number, ConstOfficerRecord a, Cons
                        std::move(c.before), std::move(c.after)});
     }
     if (readU8(a, commitMarker) != readU8(b, commitMarker)) {
-        out.push_back(
-            {Difference::Where::Officer, number, place,
-             QString::fromLatin1(commitMarker.name.data(), qsizetype(commitMarker.name.size())), 0,
-             0, QString::number(readU8(a, commitMarker)),
-             QString::number(readU8(b, commitMarker))});
+        out.push_back({Difference::Where::Officer, number, place, fieldName(commitMarker), 0, 0,
+                       QString::number(readU8(a, commitMarker)),
+                       QString::number(readU8(b, commitMarker))});
     }
     const auto differs = [&](qsizetype i) {
         const std::uint8_t diff = a[std::size_t(i)] ^ b[std::size_t(i)];

@@ -41,11 +41,6 @@ const QString kNumberKey = QStringLiteral("number");
 const QString kRawKey = QStringLiteral("raw");
 const QString kNumberLabel = QStringLiteral("编号");
 
-QString nameOf(const Field& f)
-{
-    return QString::fromLatin1(f.name.data(), qsizetype(f.name.size()));
-}
-
 bool isRelationList(const Field& f)
 {
     return f.offset == likedOfficers.offset || f.offset == dislikedOfficers.offset;
@@ -60,7 +55,7 @@ bool isDebateSkills(const Field& f)
 // shows none (commitMarker).
 QString labelOf(const FieldMeaning& m)
 {
-    return m.label.isEmpty() ? nameOf(m.field) : m.label.toString();
+    return m.label.isEmpty() ? fieldName(m.field) : m.label.toString();
 }
 
 // A choice's item text for a stored value, when the value is in the list and the text names
@@ -124,15 +119,15 @@ const std::vector<Column>& csvColumns()
             if (isRelationList(f)) {
                 for (int e = 0; e < kRelationEntries; ++e) {
                     const FieldMeaning& m = meaningOf(relationEntry(f, e));
-                    out.push_back(
-                        {ColumnKind::Single, &m, labelOf(m), nameOf(f) + QString::number(e + 1)});
+                    out.push_back({ColumnKind::Single, &m, labelOf(m),
+                                   fieldName(f) + QString::number(e + 1)});
                 }
             } else if (isDebateSkills(f)) {
                 out.push_back(
-                    {ColumnKind::Debate, nullptr, kDebateSkillsLabel.toString(), nameOf(f)});
+                    {ColumnKind::Debate, nullptr, kDebateSkillsLabel.toString(), fieldName(f)});
             } else {
                 const FieldMeaning& m = meaningOf(f);
-                out.push_back({ColumnKind::Single, &m, labelOf(m), nameOf(f)});
+                out.push_back({ColumnKind::Single, &m, labelOf(m), fieldName(f)});
             }
         }
         out.push_back({ColumnKind::Raw, nullptr, kRawKey, kRawKey});
@@ -904,7 +899,7 @@ void importJsonOfficer(Importer& in, const QJsonObject& o, int entry)
     static const QHash<QString, Field> fields = [] {
         QHash<QString, Field> out;
         for (const Field& f : allFields) {
-            out.insert(nameOf(f), f);
+            out.insert(fieldName(f), f);
         }
         return out;
     }();
@@ -991,7 +986,7 @@ void importJsonOfficer(Importer& in, const QJsonObject& o, int entry)
             }
         }
     }
-    Importer::markCommitted(work, hasRaw, o.contains(nameOf(commitMarker)));
+    Importer::markCommitted(work, hasRaw, o.contains(fieldName(commitMarker)));
     in.add(number, work);
 }
 

@@ -30,6 +30,13 @@ enum class Meaning : std::uint8_t {
     Biography,    // the biography in the game's code (officerfile/OfficerText.h)
 };
 
+// The field's name in the record layout ("leadership"), as JSON keys, CSV headers and the
+// command line's reports spell it.
+inline QString fieldName(const Field& f)
+{
+    return QString::fromLatin1(f.name.data(), qsizetype(f.name.size()));
+}
+
 struct FieldMeaning
 {
     QStringView label; // as the form shows it; the commit's messages name the field by it

@@ -29,12 +29,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kScale = 4;
-#else
-constexpr int kScale = 1;
-#endif
-constexpr int kRandomFiles = 1000 / kScale;
+constexpr int kRandomFiles = 1000 / test::kSanitizerScale;
 
 const std::vector<int>& all()
 {

@@ -117,4 +117,20 @@ inline void checkImport(const ImportResult& r, const OfficerFile& file,
     }
 }
 
+// One input of an import target: the options from its first bytes, the rest imported as
+// `format` into the sample officers, and the result held to checkImport by what
+// `namedIn(document, options)` reads from an accepted document.
+template <typename NamedIn>
+int importAndCheck(const std::uint8_t* data, std::size_t size, OfficerFormat format,
+                   NamedIn namedIn)
+{
+    Input in(data, size);
+    const ImportOptions options = optionsFrom(in, format);
+    const QByteArray doc = toByteArray(in.rest());
+    const ExchangeWorld& w = exchangeWorld();
+    const ImportResult r = importOfficers(doc, w.file, w.tables, options);
+    checkImport(r, w.file, r.ok() ? namedIn(doc, options) : std::vector<NamedOfficer>{});
+    return 0;
+}
+
 } // namespace veltrane::fuzz

@@ -134,6 +134,17 @@ QString numberText(Input& in)
     return t;
 }
 
+// Commits the form; true when the commit refused what the form holds.
+bool commitRefused(EditorForm& form)
+{
+    try {
+        form.commit();
+    } catch (const StoreError&) {
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -209,12 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool wasListed = combo->currentIndex() >= 0;
         // Set without an edit signal, so the box's index stays on what was shown.
         combo->lineEdit()->setText(typed);
-        bool refused = false;
-        try {
-            form.commit();
-        } catch (const StoreError&) {
-            refused = true;
-        }
+        const bool refused = commitRefused(form);
         const Record after = current();
         FUZZ_CHECK(refused == (!typed.isEmpty() && !beginsAnItem(*combo, typed)),
                    "a choice is refused exactly when its text begins no item");
@@ -253,12 +259,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         inBox = form.Memo1->toPlainText();
     }
 
-    bool refused = false;
-    try {
-        form.commit();
-    } catch (const StoreError&) {
-        refused = true;
-    }
+    const bool refused = commitRefused(form);
     const Record after = current();
     if (refused) {
         FUZZ_CHECK(after == untouched, "a refused commit changes no byte of the record");

@@ -15,11 +15,6 @@ using namespace veltrane::fuzz;
 
 namespace {
 
-QString fieldName(const Field& f)
-{
-    return QString::fromLatin1(f.name.data(), qsizetype(f.name.size()));
-}
-
 // Header texts to the field they name: the form's labels and the layout's names, with
 // "<list>1" … "<list>5" for the officer lists and the debate skills' group caption.
 const QHash<QString, std::uint16_t>& headerFields()
@@ -99,11 +94,5 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Input in(data, size);
-    const ImportOptions options = optionsFrom(in, OfficerFormat::Csv);
-    const QByteArray doc = toByteArray(in.rest());
-    const ExchangeWorld& w = exchangeWorld();
-    const ImportResult r = importOfficers(doc, w.file, w.tables, options);
-    checkImport(r, w.file, r.ok() ? namedIn(doc, options) : std::vector<NamedOfficer>{});
-    return 0;
+    return importAndCheck(data, size, OfficerFormat::Csv, namedIn);
 }

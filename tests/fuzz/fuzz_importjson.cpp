@@ -31,7 +31,7 @@ std::vector<NamedOfficer> namedIn(const QByteArray& doc, const ImportOptions& op
         const QJsonValue raw = o.value(QStringLiteral("raw"));
         n.raw = !raw.isUndefined() && !raw.isNull();
         for (const Field& f : allFields) {
-            if (o.contains(QString::fromLatin1(f.name.data(), qsizetype(f.name.size())))) {
+            if (o.contains(fieldName(f))) {
                 n.fields.insert(f.offset);
             }
         }
@@ -51,11 +51,5 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Input in(data, size);
-    const ImportOptions options = optionsFrom(in, OfficerFormat::Json);
-    const QByteArray doc = toByteArray(in.rest());
-    const ExchangeWorld& w = exchangeWorld();
-    const ImportResult r = importOfficers(doc, w.file, w.tables, options);
-    checkImport(r, w.file, r.ok() ? namedIn(doc, options) : std::vector<NamedOfficer>{});
-    return 0;
+    return importAndCheck(data, size, OfficerFormat::Json, namedIn);
 }

@@ -30,15 +30,9 @@ using veltrane::test::writeFile;
 
 namespace {
 
-// Sanitizers slow the widgets down several times; the sanitizer build tries a quarter.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kScale = 4;
-#else
-constexpr int kScale = 1;
-#endif
-constexpr int kLoadSaveFiles = 3000 / kScale;
-constexpr int kCommitAllFiles = 24 / kScale;
-constexpr int kEditFiles = 640 / kScale;
+constexpr int kLoadSaveFiles = 3000 / test::kSanitizerScale;
+constexpr int kCommitAllFiles = 24 / test::kSanitizerScale;
+constexpr int kEditFiles = 640 / test::kSanitizerScale;
 
 using FC = FormControls;
 

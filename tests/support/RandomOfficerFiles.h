@@ -15,6 +15,14 @@ namespace veltrane::test {
 
 inline constexpr std::size_t kLargestRandomFile = 200000;
 
+// How many times fewer random files a test tries in the sanitizer build, which runs several
+// times slower.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int kSanitizerScale = 4;
+#else
+inline constexpr int kSanitizerScale = 1;
+#endif
+
 // A whole file, kMinimumFileSize … kLargestRandomFile bytes long.
 inline QByteArray randomOfficerFile(std::mt19937_64& random)
 {
