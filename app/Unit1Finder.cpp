@@ -1,6 +1,7 @@
 // The main window's finding and telling: the search field in the menu bar's corner that filters
 // the officer list, and what the status bar's note says about the focused box while the user
-// types (editor/FormNotes.h). The filter's words are read in officerfile/OfficerFilter.h.
+// types (editor/FormNotes.h). The filter's words are read in officerfile/OfficerFilter.h; a filter
+// it cannot read says why in the field's tooltip and in the status bar.
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -76,9 +77,17 @@ void TForm1::FilterEditChange()
 void TForm1::applyFilter()
 {
     const OfficerFilter filter = OfficerFilter::parse(FilterEdit->text());
+    // The tooltip alone is easily missed: the reason goes to the status bar too, and leaves it
+    // with the fault, while a note put up since then stays.
+    const auto noteOf = [](const QString& error) { return QStringLiteral("查找武将：") + error; };
+    const QString shownError = FilterEdit->toolTip();
+    if (!shownError.isEmpty() && statusLine_->noteText() == noteOf(shownError)) {
+        statusLine_->showNote({}, 0);
+    }
     showWarning(FilterEdit, !filter.valid());
     FilterEdit->setToolTip(filter.error());
     if (!filter.valid()) {
+        statusLine_->showNote(noteOf(filter.error()), 0);
         return; // the list stays as it was
     }
     filterOfficerList(ListView1, filter, document_.image());

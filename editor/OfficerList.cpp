@@ -1,5 +1,7 @@
 #include "editor/OfficerList.h"
 
+#include <QEvent>
+#include <QLabel>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
@@ -10,6 +12,52 @@ namespace veltrane {
 
 namespace {
 constexpr const Field* kAbilityFields[] = {&leadership, &war, &intelligence, &politics, &charm};
+
+// Keeps the note over the whole viewport, which grows when the scroll bar goes with the rows.
+class FollowViewport : public QObject
+{
+public:
+    FollowViewport(QLabel* note, QWidget* viewport) : QObject(note), note_(note)
+    {
+        viewport->installEventFilter(this);
+        note_->setGeometry(viewport->rect());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            note_->setGeometry(static_cast<QWidget*>(watched)->rect());
+        }
+        return false;
+    }
+
+private:
+    QLabel* note_;
+};
+
+// Made the first time it is needed: a child of the viewport, outside every layout, so no control
+// moves for it, and transparent to the mouse, so the list reacts as it would without it.
+void showNoMatchNote(QTreeWidget* list, bool shown)
+{
+    QWidget* viewport = list->viewport();
+    auto* note =
+        viewport->findChild<QLabel*>(QStringLiteral("NoMatchNote"), Qt::FindDirectChildrenOnly);
+    if (!note) {
+        if (!shown) {
+            return;
+        }
+        note = new QLabel(kNoMatchText.toString(), viewport);
+        note->setObjectName(QStringLiteral("NoMatchNote"));
+        note->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        note->setContentsMargins(0, 12, 0, 0);
+        note->setAttribute(Qt::WA_TransparentForMouseEvents);
+        note->setForegroundRole(QPalette::PlaceholderText);
+        new FollowViewport(note, viewport);
+    }
+    note->setVisible(shown);
+}
+
 } // namespace
 
 void setOfficerRow(QTreeWidgetItem* row, ConstOfficerRecord rec, const OfficerNames& names)
@@ -40,6 +88,7 @@ std::array<QString, kSlotCount> fillOfficerList(QTreeWidget* list, const Officer
     const QSignalBlocker blocker(list);
     list->clear();
     list->addTopLevelItems(rows);
+    showNoMatchNote(list, false); // every row shows until a filter hides some
     return displayNames;
 }
 
@@ -69,6 +118,7 @@ void filterOfficerList(QTreeWidget* list, const OfficerFilter& filter, const Off
              filter.matches({number, row->text(NameColumn), file.record(slotOfOfficer(number))}));
         row->setHidden(!shown);
     }
+    showNoMatchNote(list, list->topLevelItemCount() > 0 && !firstVisibleRow(list));
 }
 
 QTreeWidgetItem* firstVisibleRow(const QTreeWidget* list)

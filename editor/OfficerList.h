@@ -43,8 +43,12 @@ std::optional<int> selectedSlot(const QTreeWidget* list);
 
 class OfficerFilter;
 
+inline constexpr QStringView kNoMatchText = u"没有符合条件的武将";
+
 // Hides the rows that do not match `filter` and shows the others; rows are never removed, so
 // their order and their captions stay as they are. `file` holds the records the rows list.
+// While the filter hides every row, kNoMatchText lies over the empty rows, so that an empty
+// list is never taken for the answer; it goes as soon as a row shows.
 void filterOfficerList(QTreeWidget* list, const OfficerFilter& filter, const OfficerFile& file);
 
 // The first row the list shows, in its current order; nullptr when the filter hides every row.

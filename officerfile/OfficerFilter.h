@@ -2,9 +2,11 @@
 // A row stays when it matches every word:
 //   a plain word     a substring of the list name ("姓名") or of the officer number
 //   空               an unnamed slot (listed as "新武将N")
-//   统率>=90         a number field by its form label; operators < <= = >= >
-//   特技=神算        the skill, by its name
-// Words are separated by spaces (full-width ones too); full-width ＜＝＞ read as < = >.
+//   统率>=90         a number field by its form label; operators < <= = >= > != <> ≤ ≥ ≠
+//   特技=神算        the skill, by its name (= or ≠)
+// Words are separated by spaces (full-width ones too); full-width ＜＝＞！ read as < = > !.
+// An operator takes the nearest word on each side, spaces or not, so "武力 > 90" is one
+// comparison and "秦 90" two plain words: only words with no operator between them stand alone.
 #pragma once
 
 #include <optional>
@@ -38,7 +40,7 @@ public:
     bool matches(const FilterSubject& subject) const;
 
 private:
-    enum class Op { Less, LessOrEqual, Equal, GreaterOrEqual, Greater };
+    enum class Op { Less, LessOrEqual, Equal, NotEqual, GreaterOrEqual, Greater };
     struct Word
     {
         enum Kind { Text, Unnamed, Compare, Skill } kind = Text;
@@ -48,7 +50,10 @@ private:
         int value = 0;
     };
 
-    static std::optional<Word> readWord(const QString& word, QString& error);
+    // `typed` is the comparison as the user wrote it, for the message.
+    static std::optional<Word> readComparison(const QString& label, const QString& op,
+                                              const QString& value, const QString& typed,
+                                              QString& error);
     static bool matchesWord(const Word& w, const FilterSubject& s);
 
     std::vector<Word> words_;

@@ -9,7 +9,7 @@ namespace veltrane {
 OfficerNames officerNames(ConstOfficerRecord rec, int slot, const CodeTables& tables)
 {
     OfficerNames names;
-    if (rec[familyName.offset] == 0) {
+    if (isUnnamed(rec)) {
         const QString placeholder = QStringLiteral("新武将%1").arg(slot);
         names.display = names.list = placeholder;
         names.displayGbk = names.listGbk = toGbk(placeholder).bytes;
@@ -28,7 +28,7 @@ OfficerNames officerNames(ConstOfficerRecord rec, int slot, const CodeTables& ta
 
 QString officerDisplayName(ConstOfficerRecord rec, int slot, const CodeTables& tables)
 {
-    if (rec[familyName.offset] == 0) {
+    if (isUnnamed(rec)) {
         return QStringLiteral("新武将%1").arg(slot);
     }
     const QByteArray name =

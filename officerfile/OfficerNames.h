@@ -19,6 +19,13 @@ struct OfficerNames
     QString list;
 };
 
+// A slot the game treats as unused: its family name's first byte is zero, whatever the other
+// names hold. The list shows it as "新武将<slot>" and the filter's 空 finds it.
+inline bool isUnnamed(ConstOfficerRecord rec)
+{
+    return rec[familyName.offset] == 0;
+}
+
 // "新武将<slot>" for a record whose first byte is zero; otherwise the converted names, each name
 // field taken up to its first zero byte (listNameBytes).
 OfficerNames officerNames(ConstOfficerRecord rec, int slot, const CodeTables& tables);

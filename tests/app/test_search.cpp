@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTranslator>
@@ -101,10 +102,119 @@ TEST(Finding, AWordTheFilterCannotReadWarnsAndLeavesTheListAsItWas)
         EXPECT_EQ(visibleRows(w.ListView1), (std::vector<int>{850, 861}));
         EXPECT_EQ(w.FilterEdit->palette().color(QPalette::Base), warningColour());
         EXPECT_FALSE(w.FilterEdit->toolTip().isEmpty());
+        EXPECT_EQ(w.statusLine().noteText(), QStringLiteral("查找武将：") + w.FilterEdit->toolTip())
+            << "the reason is in the status bar too";
     }
     w.FilterEdit->setText(QStringLiteral("秦朗"));
     EXPECT_NE(w.FilterEdit->palette().color(QPalette::Base), warningColour());
     EXPECT_TRUE(w.FilterEdit->toolTip().isEmpty());
+    EXPECT_TRUE(w.statusLine().noteText().isEmpty()) << "the reason goes with the fault";
+
+    // A note put up after the reason is not the filter's to take down.
+    w.FilterEdit->setText(QStringLiteral("统率>>9"));
+    w.statusLine().showNote(QStringLiteral("已保存"), 0);
+    w.FilterEdit->setText(QStringLiteral("秦"));
+    EXPECT_EQ(w.statusLine().noteText(), QStringLiteral("已保存"));
+}
+
+// Typed as a Chinese input method delivers it: the composed text committed in one event.
+void commitTyping(QLineEdit* edit, const QString& text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(edit, &event);
+}
+
+TEST(Finding, TypedFiltersShowTheirOfficersTheirFaultOrThatNoneMatches)
+{
+    MainWindowFixture f;
+    // 851 sits just below the bound, 852 on it, 853 above it; every other officer far below.
+    OfficerFile file = readOfficerFile(f.officerFilePath);
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        writeU8(file.record(slot), war, 50);
+    }
+    writeU8(file.record(2), war, 89);
+    writeU8(file.record(3), war, 90);
+    writeU8(file.record(4), war, 91);
+    writeU8(file.record(150), war, 100);
+    writeOfficerFile(f.officerFilePath, file);
+    TForm1& w = f.start();
+    f.open(f.officerFilePath);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(w.FilterEdit->hasFocus());
+
+    // Where every control outside the list is, to see that the note below moves none.
+    const auto geometries = [&] {
+        std::vector<std::pair<const QWidget*, QRect>> all{{w.ListView1, w.ListView1->geometry()}};
+        for (const QWidget* c : w.findChildren<QWidget*>()) {
+            if (!w.ListView1->isAncestorOf(c)) {
+                all.emplace_back(c, c->geometry());
+            }
+        }
+        return all;
+    };
+    const auto before = geometries();
+    const auto noMatchNote = [&] {
+        const auto* note =
+            w.ListView1->viewport()->findChild<QLabel*>(QStringLiteral("NoMatchNote"));
+        return note && note->isVisible() ? note->text() : QString();
+    };
+
+    const QScrollBar* scrollBar = w.ListView1->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scrollBar->isVisible(); }));
+    // From the whole list, with its scroll bar, to none.
+    commitTyping(w.FilterEdit, QStringLiteral("武力 ＞ 100"));
+    EXPECT_TRUE(visibleRows(w.ListView1).empty());
+    EXPECT_EQ(noMatchNote(), QStringLiteral("没有符合条件的武将"));
+    // The scroll bar leaves with the rows, and the note grows with the viewport.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !scrollBar->isVisible(); }));
+    const QLabel* note = w.ListView1->viewport()->findChild<QLabel*>(QStringLiteral("NoMatchNote"));
+    EXPECT_EQ(note->geometry(), w.ListView1->viewport()->rect());
+    EXPECT_EQ(geometries(), before);
+    QTest::keyClick(w.FilterEdit, Qt::Key_Backspace); // 武力 ＞ 10
+    EXPECT_EQ(visibleRows(w.ListView1).size(), 150u);
+    EXPECT_TRUE(noMatchNote().isEmpty()) << "gone as soon as a row shows";
+
+    w.FilterEdit->clear();
+    commitTyping(w.FilterEdit, QStringLiteral("武力≥90"));
+    EXPECT_EQ(visibleRows(w.ListView1), (std::vector<int>{852, 853, 999}));
+
+    QTest::keyClicks(w.FilterEdit, QStringLiteral(" >"));
+    EXPECT_EQ(w.statusLine().noteText(),
+              QStringLiteral("查找武将：“>”：比较的两边都要写出，例如 统率>=90"));
+    EXPECT_EQ(visibleRows(w.ListView1), (std::vector<int>{852, 853, 999}))
+        << "the list stays as it was";
+    QTest::keyClicks(w.FilterEdit, QStringLiteral("0"));
+    EXPECT_EQ(w.statusLine().noteText(),
+              QStringLiteral("查找武将：“>0”：比较的两边都要写出，例如 统率>=90"));
+
+    w.FilterEdit->clear();
+    QTest::keyClicks(w.FilterEdit, QStringLiteral("999 "));
+    commitTyping(w.FilterEdit, QStringLiteral("武力 ＞ 100"));
+    EXPECT_TRUE(w.statusLine().noteText().isEmpty());
+    EXPECT_EQ(noMatchNote(), QStringLiteral("没有符合条件的武将"));
+    QTest::keyClick(w.FilterEdit, Qt::Key_Backspace); // 999 武力 ＞ 10
+    EXPECT_EQ(visibleRows(w.ListView1), (std::vector<int>{999}));
+    EXPECT_TRUE(noMatchNote().isEmpty());
+
+    commitTyping(w.FilterEdit, QStringLiteral("1")); // 999 武力 ＞ 101
+    EXPECT_EQ(noMatchNote(), QStringLiteral("没有符合条件的武将"));
+    f.open(f.officerFilePath);
+    EXPECT_EQ(noMatchNote(), QStringLiteral("没有符合条件的武将")) << "a load applies the filter";
+    // A load under a filter it cannot read shows every row, and so no note.
+    QTest::keyClicks(w.FilterEdit, QStringLiteral(">"));
+    f.open(f.officerFilePath);
+    EXPECT_EQ(visibleRows(w.ListView1).size(), 150u);
+    EXPECT_TRUE(noMatchNote().isEmpty());
+
+    w.FilterEdit->setText(QStringLiteral("武力>100"));
+    EXPECT_EQ(noMatchNote(), QStringLiteral("没有符合条件的武将"));
+    w.FilterEdit->setFocus();
+    QTest::keyClick(w.FilterEdit, Qt::Key_Escape);
+    EXPECT_EQ(visibleRows(w.ListView1).size(), 150u);
+    EXPECT_TRUE(noMatchNote().isEmpty()) << "clearing hides it";
 }
 
 TEST(Finding, ACommitThroughAFilteredSortedListHitsTheRecordOfTheVisibleRow)
