@@ -170,7 +170,9 @@ QString defaultBackupsRoot()
 
 QString backupFolderFor(const QString& root, const QString& officerFilePath)
 {
-    return folderFromKey(root, asGivenKey(officerFilePath));
+    // Empty when nothing stands there: the path as given is all there is then.
+    const QString resolved = QFileInfo(officerFilePath).canonicalFilePath();
+    return folderFromKey(root, resolved.isEmpty() ? asGivenKey(officerFilePath) : resolved);
 }
 
 QString backupName(const QString& fileName, const QDateTime& taken, qint64 sequence)
@@ -186,6 +188,19 @@ std::vector<Backup> listBackups(const QString& folder, const QString& fileName)
     std::vector<Backup> found = namedBackups(folder, Names(fileName));
     std::erase_if(found, [](const Backup& b) { return b.size == 0; });
     std::sort(found.begin(), found.end(), takenBefore);
+    return found;
+}
+
+std::vector<Backup> listBackupsOf(const QString& folder, const QString& officerFilePath)
+{
+    const QString fileName = QFileInfo(officerFilePath).fileName();
+    std::vector<Backup> found = listBackups(folder, fileName);
+    const QString asGiven = folderFromKey(QFileInfo(folder).path(), asGivenKey(officerFilePath));
+    if (QDir::cleanPath(asGiven) != QDir::cleanPath(folder)) {
+        const std::vector<Backup> earlier = listBackups(asGiven, fileName);
+        found.insert(found.end(), earlier.begin(), earlier.end());
+        std::sort(found.begin(), found.end(), takenBefore);
+    }
     return found;
 }
 

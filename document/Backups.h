@@ -28,7 +28,8 @@ inline constexpr qint64 kLargestOfficerFile = 1024 * 1024;
 QString defaultBackupsRoot();
 
 // The folder of one officer file's backups below `root`: its readable name and a short hash of
-// its absolute path ("MakeData-1a2b3c4d"), so the files of two games never mix.
+// its path with links resolved ("MakeData-1a2b3c4d"), so the files of two games never mix and one
+// file reached through a linked folder keeps one folder.
 QString backupFolderFor(const QString& root, const QString& officerFilePath);
 
 // "MakeData.s11.20240131-155959Z-000042.bak": the UTC time it was taken and its number.
@@ -53,6 +54,11 @@ struct Backup
 // by that time and number, then the others by their number. Empty files (the name claimed by a
 // save that never finished) and scratch files are none.
 std::vector<Backup> listBackups(const QString& folder, const QString& fileName);
+
+// listBackups of the file at `officerFilePath`, whose folder is `folder` (from backupFolderFor),
+// together with those an earlier version kept in a folder named from the path as given, before
+// links were resolved.
+std::vector<Backup> listBackupsOf(const QString& folder, const QString& officerFilePath);
 
 // Writes `bytes` as a new backup of `fileName` into `folder` (created when missing), named after
 // `now` and numbered after every backup there; never replaces an existing backup. Returns its

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -315,6 +316,37 @@ TEST_F(BackupTest, TheNumberKeptComesFromTheUserSettings)
     }
     userSettings()->remove(QLatin1String(kBackupCountKey));
     EXPECT_EQ(backupCount(), kDefaultBackupCount);
+}
+
+TEST_F(BackupTest, OneFileReachedThroughALinkedFolderHasOneBackupFolder)
+{
+    // As a Proton prefix reaches the game's folder through a link.
+    const QString linked = dir.filePath(QStringLiteral("prefix"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("SaveData")), linked));
+    const QString viaLink = linked + QStringLiteral("/MakeData.s11");
+    EXPECT_EQ(backupFolderFor(root(), viaLink), backupFolderFor(root(), path));
+
+    doc.load(viaLink);
+    doc.image().bytes()[5] ^= 0xFF;
+    doc.save();
+    EXPECT_EQ(doc.backupFolder(), backupFolderFor(root(), path));
+    ASSERT_EQ(backups().size(), 1u);
+
+    // Earlier versions named the folder from the path as given; its backups are still found.
+    const QString earlier =
+        root() + QStringLiteral("/MakeData-") +
+        QString::fromLatin1(
+            QCryptographicHash::hash(viaLink.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+    ASSERT_NE(earlier, doc.backupFolder());
+    ASSERT_TRUE(QDir().mkpath(earlier));
+    const QString old = earlier + QStringLiteral("/MakeData.s11.20240101-000000.bak");
+    test::writeFile(old, officerFileBytes(9));
+    const auto found = listBackupsOf(doc.backupFolder(), viaLink);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].path, old) << "the earlier version's backup is the older";
+    EXPECT_EQ(found[1].path, backups().front().path);
+    EXPECT_EQ(listBackupsOf(doc.backupFolder(), path).size(), 1u)
+        << "the path without the link never had another folder";
 }
 
 TEST_F(BackupTest, ABackupThatCannotBeWrittenStopsTheSave)
