@@ -64,8 +64,9 @@ RestoreDialog::RestoreDialog(const QString& folder, const std::vector<Backup>& b
     const QLocale locale;
     for (auto b = backups.rbegin(); b != backups.rend(); ++b) {
         Row row{*b, std::nullopt, nullptr, {}};
+        // Judged by the size the folder gives: a file of another size is never opened.
         if (b->damaged()) {
-            row.problem = QStringLiteral("已损坏（短于新武将档）");
+            row.problem = QStringLiteral("已损坏（%1）").arg(damageOf(b->size));
         } else {
             try {
                 row.records = readBackup(b->path);
@@ -75,8 +76,9 @@ RestoreDialog::RestoreDialog(const QString& folder, const std::vector<Backup>& b
             }
         }
         auto* item = new QTreeWidgetItem(list_);
-        QString when = b->taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (b->sequence > 1) {
+        QString when = b->taken.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        // Only names by local time count within one second; the others count for ever.
+        if (b->localTimeName && b->sequence > 1) {
             when += QStringLiteral(" (%1)").arg(b->sequence);
         }
         item->setText(TimeColumn, when);
@@ -84,6 +86,7 @@ RestoreDialog::RestoreDialog(const QString& folder, const std::vector<Backup>& b
         item->setText(DifferColumn,
                       row.records ? QString::number(changedOfficerCount(*row.records, inMemory))
                                   : row.problem);
+        item->setToolTip(TimeColumn, QDir::toNativeSeparators(b->path));
         item->setData(TimeColumn, kRowRole, int(rows_.size()));
         if (!row.records) {
             item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));

@@ -1,6 +1,7 @@
 // The window of 文件 → 从备份恢复…: the backups of the open file with their time, size and how
 // many officers differ from the records in memory, and a preview of the field differences of the
-// selected one. A damaged backup is listed but cannot be chosen.
+// selected one. A damaged backup (of another size than an officer file's, so never read) is
+// listed but cannot be chosen.
 #pragma once
 
 #include <memory>

@@ -17,8 +17,8 @@ void TForm1::B1Click()
             return;
         }
         const QString folder = document_.backupFolder();
-        RestoreDialog dialog(folder, listBackups(folder, QFileInfo(document_.path()).fileName()),
-                             document_.image(), codeTables_, this);
+        RestoreDialog dialog(folder, listBackupsOf(folder, document_.path()), document_.image(),
+                             codeTables_, this);
         if (dialogs_.exec(dialog) != QDialog::Accepted) {
             return;
         }

@@ -76,8 +76,9 @@ void OfficerDocument::save()
     }
     const QString fileName = QFileInfo(path_).fileName();
     const bool backUp = !backedUp_ || !stamp_ || !sameBytes(disk->stamp, *stamp_);
+    QString backup;
     if (backUp) {
-        writeBackup(backupFolder(), fileName, disk->bytes, QDateTime::currentDateTime());
+        backup = writeBackup(backupFolder(), fileName, disk->bytes, QDateTime::currentDateTime());
         backedUp_ = true;
     }
 
@@ -107,7 +108,7 @@ void OfficerDocument::save()
     }
     saved_ = image_;
     if (backUp) {
-        pruneBackups(backupFolder(), fileName, backupCount());
+        pruneBackups(backupFolder(), fileName, backupCount(), backup);
     }
 }
 

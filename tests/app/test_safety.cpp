@@ -1,5 +1,8 @@
 // The main window's safety net around the file: the three answers when the file was changed
 // elsewhere since it was loaded, and the restore from a backup into memory.
+#include <map>
+#include <set>
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -8,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/RestoreDialog.h"
+#include "common/IoError.h"
 #include "document/Backups.h"
 #include "officerfile/FieldMeaning.h"
 #include "support/MainWindowFixture.h"
@@ -172,6 +176,80 @@ TEST_F(Safety, RestoreFromABackupPutsItsRecordsInMemoryAsUnsavedChanges)
     w.undoStack().undo();
     EXPECT_EQ(leadershipInMemory(), 77);
     EXPECT_FALSE(w.document().hasUnsavedChanges()) << "back to what was saved";
+}
+
+// Backups a killed save or anything else left in the folder: only complete ones are offered; one
+// of another size is listed as damaged and never read, however large it is.
+TEST_F(Safety, TheRestoreListOffersOnlyCompleteBackupsAndReadsNoOtherSize)
+{
+    commitLeadership(QStringLiteral("77"));
+    w.S1Click(); // backs up the file as loaded
+    const QString folder = w.document().backupFolder();
+    const auto good = listBackups(folder, QStringLiteral("MakeData.s11"));
+    ASSERT_EQ(good.size(), 1u);
+
+    struct Planted
+    {
+        const char* tag;
+        qint64 size;
+        bool listed;
+    };
+    const Planted planted[] = {
+        {"the empty name a killed save claimed", 0, false},
+        {"three gibibytes named like a backup", qint64(3) << 30, true},
+        {"one byte longer than any officer file", kLargestOfficerFile + 1, true},
+        {"shorter than an officer file", 500, true},
+    };
+    const QDateTime later = QDateTime::currentDateTimeUtc().addSecs(3600);
+    std::map<QString, const Planted*> byPath;
+    for (const Planted& p : planted) {
+        const QString path =
+            folder + QLatin1Char('/') +
+            backupName(QStringLiteral("MakeData.s11"), later, 100 + qint64(byPath.size()));
+        writeFile(path, {});
+        ASSERT_TRUE(QFile::resize(path, p.size)) << p.tag; // sparse: no room taken
+        byPath[QDir::toNativeSeparators(path)] = &p;
+    }
+    writeFile(good.front().path + QStringLiteral(".Ab12Cd"), readFile(good.front().path));
+
+    f.dialogs.dialogSteps.push_back([&](QDialog& d) -> int {
+        QTreeWidget* list = dynamic_cast<RestoreDialog&>(d).list();
+        std::set<QString> shown;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = list->topLevelItem(i);
+            const QString path = item->toolTip(0);
+            shown.insert(path);
+            if (path == QDir::toNativeSeparators(good.front().path)) {
+                EXPECT_EQ(list->currentItem(), item) << "the one good backup is offered";
+                continue;
+            }
+            if (!byPath.count(path)) {
+                ADD_FAILURE() << "not a backup: " << qPrintable(path);
+                continue;
+            }
+            SCOPED_TRACE(byPath[path]->tag);
+            EXPECT_TRUE(byPath[path]->listed);
+            EXPECT_TRUE(item->text(2).startsWith(QStringLiteral("已损坏")))
+                << qPrintable(item->text(2));
+            EXPECT_FALSE(item->flags() & Qt::ItemIsSelectable);
+        }
+        EXPECT_EQ(shown.size(), 4u);
+        return int(QDialog::Rejected);
+    });
+    w.B1Click();
+    EXPECT_TRUE(f.dialogs.errors().empty());
+
+    for (const auto& [path, p] : byPath) {
+        if (p->size > kLargestOfficerFile) {
+            SCOPED_TRACE(p->tag);
+            try {
+                readBackup(path);
+                ADD_FAILURE() << "read as a backup";
+            } catch (const IoError& e) {
+                EXPECT_TRUE(e.text().startsWith(QStringLiteral("已损坏"))) << e.what();
+            }
+        }
+    }
 }
 
 } // namespace

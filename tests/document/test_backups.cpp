@@ -1,20 +1,30 @@
 // Backups, the check for changes made elsewhere and the read-back of a save, on the document
 // alone: where backups go and what they are called, which of them are kept, that a backup that
 // cannot be written stops the save, and that a save reads back what it wrote.
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <functional>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 #include "common/IoError.h"
 #include "common/UserSettings.h"
 #include "document/Backups.h"
 #include "document/OfficerDocument.h"
+#include "support/FaultFiles.h"
 #include "support/TempDir.h"
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
 
 namespace veltrane {
 namespace {
@@ -66,24 +76,42 @@ TEST(BackupNames, FolderPerFileAndNamesThatSortByTime)
     EXPECT_EQ(a,
               backupFolderFor(QStringLiteral("/r"), QStringLiteral("/games/x/../a/MakeData.s11")));
 
-    const QDateTime t(QDate(2024, 1, 31), QTime(23, 59, 58));
+    // Named by UTC whatever zone the time is given in, so a change of daylight saving time or of
+    // zone cannot repeat or reorder names.
+    const QDateTime t(QDate(2024, 1, 31), QTime(23, 59, 58), QTimeZone::utc());
     EXPECT_EQ(backupName(QStringLiteral("MakeData.s11"), t, 1),
-              QStringLiteral("MakeData.s11.20240131-235958.bak"));
-    EXPECT_EQ(backupName(QStringLiteral("MakeData.s11"), t, 2),
-              QStringLiteral("MakeData.s11.20240131-235958-2.bak"));
+              QStringLiteral("MakeData.s11.20240131-235958Z-000001.bak"));
+    EXPECT_EQ(backupName(QStringLiteral("MakeData.s11"), t.toTimeZone(QTimeZone(8 * 3600)), 42),
+              QStringLiteral("MakeData.s11.20240131-235958Z-000042.bak"));
 }
 
-TEST(BackupNames, ListedOldestFirstByTimeAndNumberNotByLetters)
+TEST(BackupNames, ListedOldestFirstByNumberAfterThoseNamedByLocalTime)
 {
     QTemporaryDir dir;
     const QString name = QStringLiteral("MakeData.s11");
-    const QDateTime t(QDate(2024, 5, 1), QTime(10, 0, 0));
     // Written out of order; "-10" sorts before "-2" and "-2" before ".bak" by letters.
-    for (const auto& [when, seq] : {std::pair{t, 10}, {t, 2}, {t.addSecs(1), 1}, {t, 1}}) {
-        test::writeFile(dir.filePath(backupName(name, when, seq)), QByteArray(3, 'x'));
+    const char* const expected[] = {
+        // Named by local time, as earlier versions did: by their time and number, and before
+        // every backup named by UTC, even one dated in the future by a clock set wrong.
+        "MakeData.s11.20240501-100000.bak",
+        "MakeData.s11.20240501-100000-2.bak",
+        "MakeData.s11.20240501-100000-10.bak",
+        "MakeData.s11.20240501-100001.bak",
+        "MakeData.s11.20990101-000000.bak",
+        // By their number, whatever the clock said: number 2 was taken after a clock set back.
+        "MakeData.s11.20240601-000000Z-000001.bak",
+        "MakeData.s11.20240301-000000Z-000002.bak",
+        "MakeData.s11.20240301-000005Z-000010.bak",
+    };
+    for (const char* file : {expected[7], expected[2], expected[6], expected[1], expected[4],
+                             expected[3], expected[5], expected[0]}) {
+        test::writeFile(dir.filePath(QLatin1String(file)), QByteArray(3, 'x'));
     }
-    test::writeFile(dir.filePath(QStringLiteral("MakeData.s11.20240501-100000.bak.Xy12ab")), {});
-    test::writeFile(dir.filePath(QStringLiteral("Other.s11.20240501-100000.bak")), {});
+    // None of these is a backup: a claim a killed save left empty, QSaveFile's scratch file,
+    // another file's backup.
+    test::writeFile(dir.filePath(QStringLiteral("MakeData.s11.20240701-000000Z-000011.bak")), {});
+    test::writeFile(dir.filePath(QStringLiteral("MakeData.s11.20240501-100000.bak.Xy12ab")), "x");
+    test::writeFile(dir.filePath(QStringLiteral("Other.s11.20240501-100000.bak")), "x");
 
     const auto listed = listBackups(dir.path(), name);
     std::vector<QString> names;
@@ -91,41 +119,156 @@ TEST(BackupNames, ListedOldestFirstByTimeAndNumberNotByLetters)
         names.push_back(QFileInfo(b.path).fileName());
         EXPECT_TRUE(b.damaged()) << "three bytes are no officer file";
     }
-    EXPECT_EQ(names,
-              (std::vector<QString>{backupName(name, t, 1), backupName(name, t, 2),
-                                    backupName(name, t, 10), backupName(name, t.addSecs(1), 1)}));
+    EXPECT_EQ(names, std::vector<QString>(std::begin(expected), std::end(expected)));
+    ASSERT_EQ(listed.size(), std::size(expected));
+    EXPECT_EQ(listed[6].taken, QDateTime(QDate(2024, 3, 1), QTime(0, 0, 0), QTimeZone::utc()));
+    EXPECT_EQ(listed[2].taken, QDateTime(QDate(2024, 5, 1), QTime(10, 0, 0)));
 }
 
-TEST(BackupNames, WritingNeverReplacesABackupTakenInTheSameSecond)
+TEST(BackupNames, ANewBackupIsNumberedAfterEveryOtherAndReplacesNone)
 {
     QTemporaryDir dir;
-    const QDateTime t(QDate(2024, 5, 1), QTime(10, 0, 0));
-    const QString first = writeBackup(dir.path(), QStringLiteral("MakeData.s11"), "one", t);
-    const QString second = writeBackup(dir.path(), QStringLiteral("MakeData.s11"), "two", t);
-    EXPECT_EQ(QFileInfo(first).fileName(), QStringLiteral("MakeData.s11.20240501-100000.bak"));
-    EXPECT_EQ(QFileInfo(second).fileName(), QStringLiteral("MakeData.s11.20240501-100000-2.bak"));
+    const QString name = QStringLiteral("MakeData.s11");
+    const QDateTime t(QDate(2024, 5, 1), QTime(10, 0, 0), QTimeZone::utc());
+    const QString first = writeBackup(dir.path(), name, "one", t);
+    const QString second = writeBackup(dir.path(), name, "two", t);
+    const QString third = writeBackup(dir.path(), name, "three", t);
+    EXPECT_EQ(QFileInfo(first).fileName(),
+              QStringLiteral("MakeData.s11.20240501-100000Z-000001.bak"));
+    EXPECT_EQ(QFileInfo(second).fileName(),
+              QStringLiteral("MakeData.s11.20240501-100000Z-000002.bak"));
     EXPECT_EQ(test::readFile(first), QByteArray("one"));
     EXPECT_EQ(test::readFile(second), QByteArray("two"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no scratch file is left";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3) << "no scratch file is left";
+
+    // A number freed in the same second is not taken again, and a clock set back an hour does
+    // not put the next backup before the others.
+    ASSERT_TRUE(QFile::remove(second));
+    const QString fourth = writeBackup(dir.path(), name, "four", t.addSecs(-3600));
+    EXPECT_EQ(QFileInfo(fourth).fileName(),
+              QStringLiteral("MakeData.s11.20240501-090000Z-000004.bak"));
+    EXPECT_EQ(listBackups(dir.path(), name).back().path, fourth);
+
+    // Earlier versions' names do not take numbers.
+    QTemporaryDir old;
+    test::writeFile(old.filePath(QStringLiteral("MakeData.s11.20240501-100000-7.bak")), "old");
+    EXPECT_EQ(QFileInfo(writeBackup(old.path(), name, "new", t)).fileName(),
+              QStringLiteral("MakeData.s11.20240501-100000Z-000001.bak"));
 }
 
 TEST(BackupRetention, KeepsTheOldestCompleteBackupAndTheNewestOthers)
 {
     QTemporaryDir dir;
     const QString name = QStringLiteral("MakeData.s11");
-    const QDateTime t0(QDate(2024, 1, 1), QTime(0, 0, 0));
+    const QDateTime t0(QDate(2024, 1, 1), QTime(0, 0, 0), QTimeZone::utc());
     // A damaged one first (a crash left it), then 40 complete ones a minute apart.
-    test::writeFile(dir.filePath(backupName(name, t0, 1)), QByteArray(10, 'x'));
+    test::writeFile(dir.filePath(QStringLiteral("MakeData.s11.20231231-235959.bak")),
+                    QByteArray(10, 'x'));
     for (int i = 1; i <= 40; ++i) {
-        test::writeFile(dir.filePath(backupName(name, t0.addSecs(60 * i), 1)), officerFileBytes(i));
+        test::writeFile(dir.filePath(backupName(name, t0.addSecs(60 * i), i)), officerFileBytes(i));
     }
     pruneBackups(dir.path(), name, 30);
 
     const auto kept = listBackups(dir.path(), name);
-    ASSERT_EQ(kept.size(), 31u);
-    EXPECT_EQ(kept.front().taken, t0.addSecs(60)) << "the oldest complete backup stays for ever";
-    EXPECT_EQ(kept[1].taken, t0.addSecs(60 * 11)) << "then the newest 30";
+    ASSERT_EQ(kept.size(), 32u);
+    EXPECT_TRUE(kept.front().damaged()) << "a damaged backup takes no place and is not deleted";
+    EXPECT_EQ(kept[1].taken, t0.addSecs(60)) << "the oldest complete backup stays for ever";
+    EXPECT_EQ(kept[2].taken, t0.addSecs(60 * 11)) << "then the newest 30";
     EXPECT_EQ(kept.back().taken, t0.addSecs(60 * 40));
+}
+
+// What pruning leaves in a folder: the oldest complete backup, this save's, the newest others;
+// killed saves' leftovers go once they are a minute old.
+TEST(BackupRetention, WhatStaysInTheFolder)
+{
+    const qint64 complete = qint64(kMinimumFileSize);
+    struct File
+    {
+        const char* name;
+        qint64 size;
+        int ageSeconds = 3600;
+    };
+    struct Case
+    {
+        const char* tag;
+        std::vector<File> files;
+        int keep;
+        const char* ours; // the backup this save wrote, or ""
+        std::vector<const char*> stays;
+    };
+    const char* const l0 = "MakeData.s11.20240101-000000.bak";
+    const char* const l1 = "MakeData.s11.20300101-000000.bak";
+    const char* const n1 = "MakeData.s11.20240601-000000Z-000001.bak";
+    const char* const n2 = "MakeData.s11.20240301-000000Z-000002.bak";
+    const char* const n3 = "MakeData.s11.20240602-000000Z-000003.bak";
+    const char* const n4 = "MakeData.s11.20240603-000000Z-000004.bak";
+    const Case cases[] = {
+        {"local-time names dated in the future go before newer backups",
+         {{l1, complete}, {l0, complete}, {n1, complete}, {n2, complete}},
+         1,
+         n2,
+         {l0, n2}},
+        {"a count of 0 keeps only the oldest",
+         {{l0, complete}, {n1, complete}, {n2, complete}},
+         0,
+         "",
+         {l0}},
+        {"a count of 0 keeps the backup this save took besides the oldest",
+         {{l0, complete}, {n1, complete}, {n2, complete}, {n3, complete}},
+         0,
+         n3,
+         {l0, n3}},
+        {"this save's backup stays even when it is not the newest",
+         {{l0, complete}, {n1, complete}, {n2, complete}, {n3, complete}},
+         1,
+         n2,
+         {l0, n2, n3}},
+        {"damaged and empty backups take no place; the oldest is the oldest complete one",
+         {{l0, 10}, {n1, complete}, {n2, 0}, {n3, complete}, {n4, 100}},
+         0,
+         n3,
+         {l0, n1, n3, n4}},
+        {"a backup longer than any officer file is damaged, not the oldest",
+         {{l0, kLargestOfficerFile + 1}, {n1, complete}, {n3, complete}},
+         0,
+         "",
+         {l0, n1}},
+        {"leftovers of killed saves go once a minute old",
+         {{n1, complete},
+          {n2, 0},
+          {"MakeData.s11.20240301-000000Z-000002.bak.Ab12Cd", 5000},
+          {"MakeData.s11.20240101-000000.bak.zzzzzz", 0},
+          {n3, 0, 5},
+          {"MakeData.s11.20240602-000000Z-000003.bak.Qq34Rr", 10, 5},
+          {"MakeData.s11.notes.txt", 0},
+          {"Other.s11.20240301-000000Z-000002.bak", 0}},
+         30,
+         "",
+         {n1, n3, "MakeData.s11.20240602-000000Z-000003.bak.Qq34Rr", "MakeData.s11.notes.txt",
+          "Other.s11.20240301-000000Z-000002.bak"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        QTemporaryDir dir;
+        for (const File& file : c.files) {
+            const QString path = dir.filePath(QLatin1String(file.name));
+            test::writeFile(path, {});
+            ASSERT_TRUE(QFile::resize(path, file.size));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-file.ageSeconds),
+                                      QFileDevice::FileModificationTime));
+        }
+        pruneBackups(dir.path(), QStringLiteral("MakeData.s11"), c.keep,
+                     *c.ours ? dir.filePath(QLatin1String(c.ours)) : QString());
+        QStringList stays;
+        for (const char* name : c.stays) {
+            stays << QLatin1String(name);
+        }
+        stays.sort();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name).join(u'\n').toStdString(),
+                  stays.join(u'\n').toStdString());
+    }
 }
 
 TEST_F(BackupTest, TheFirstSaveSinceALoadBacksUpTheWholeFileAsItWasOnDisk)
@@ -153,16 +296,57 @@ TEST_F(BackupTest, TheFirstSaveSinceALoadBacksUpTheWholeFileAsItWasOnDisk)
 TEST_F(BackupTest, TheNumberKeptComesFromTheUserSettings)
 {
     ASSERT_TRUE(QStandardPaths::isTestModeEnabled());
-    userSettings()->setValue(QLatin1String(kBackupCountKey), 2);
-    for (int i = 0; i < 5; ++i) {
-        doc.load(path);
-        doc.image().bytes()[0] = std::uint8_t(i);
-        doc.save();
+    // The oldest and the newest `count`; a save keeps the backup it took even at 0, as the one
+    // that gives back what it overwrote.
+    for (const auto& [count, kept] : {std::pair{2, 3u}, {0, 2u}}) {
+        SCOPED_TRACE(count);
+        ASSERT_TRUE(QDir(root()).removeRecursively());
+        test::writeFile(path, officerFileBytes(1));
+        userSettings()->setValue(QLatin1String(kBackupCountKey), count);
+        QByteArray beforeLastSave;
+        for (int i = 0; i < 5; ++i) {
+            doc.load(path);
+            beforeLastSave = test::readFile(path);
+            doc.image().bytes()[0] = std::uint8_t(i + 1);
+            doc.save();
+        }
+        ASSERT_EQ(backups().size(), kept);
+        EXPECT_EQ(test::readFile(backups().front().path), officerFileBytes(1));
+        EXPECT_EQ(test::readFile(backups().back().path), beforeLastSave);
     }
     userSettings()->remove(QLatin1String(kBackupCountKey));
-    EXPECT_EQ(backups().size(), 3u) << "the oldest and the newest two";
-    EXPECT_EQ(test::readFile(backups().front().path), officerFileBytes(1));
     EXPECT_EQ(backupCount(), kDefaultBackupCount);
+}
+
+TEST_F(BackupTest, OneFileReachedThroughALinkedFolderHasOneBackupFolder)
+{
+    // As a Proton prefix reaches the game's folder through a link.
+    const QString linked = dir.filePath(QStringLiteral("prefix"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("SaveData")), linked));
+    const QString viaLink = linked + QStringLiteral("/MakeData.s11");
+    EXPECT_EQ(backupFolderFor(root(), viaLink), backupFolderFor(root(), path));
+
+    doc.load(viaLink);
+    doc.image().bytes()[5] ^= 0xFF;
+    doc.save();
+    EXPECT_EQ(doc.backupFolder(), backupFolderFor(root(), path));
+    ASSERT_EQ(backups().size(), 1u);
+
+    // Earlier versions named the folder from the path as given; its backups are still found.
+    const QString earlier =
+        root() + QStringLiteral("/MakeData-") +
+        QString::fromLatin1(
+            QCryptographicHash::hash(viaLink.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+    ASSERT_NE(earlier, doc.backupFolder());
+    ASSERT_TRUE(QDir().mkpath(earlier));
+    const QString old = earlier + QStringLiteral("/MakeData.s11.20240101-000000.bak");
+    test::writeFile(old, officerFileBytes(9));
+    const auto found = listBackupsOf(doc.backupFolder(), viaLink);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].path, old) << "the earlier version's backup is the older";
+    EXPECT_EQ(found[1].path, backups().front().path);
+    EXPECT_EQ(listBackupsOf(doc.backupFolder(), path).size(), 1u)
+        << "the path without the link never had another folder";
 }
 
 TEST_F(BackupTest, ABackupThatCannotBeWrittenStopsTheSave)
@@ -188,6 +372,68 @@ TEST_F(BackupTest, ABackupThatCannotBeWrittenStopsTheSave)
     EXPECT_FALSE(doc.hasUnsavedChanges());
     EXPECT_EQ(backups().size(), 1u);
 }
+
+TEST(BackupWrites, LackOfSpaceIsSaidAsSuchAndLeavesNothing)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("device"));
+    constexpr qint64 kDevice = 256 * 1024;
+    test::SmallFileSystem device(folder, kDevice);
+    if (!device.mounted()) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    }
+    const QString filler = folder + QStringLiteral("/filler");
+    struct Case
+    {
+        const char* tag;
+        qint64 room; // 0: full
+    };
+    for (const Case& c :
+         {Case{"room for part of the backup", 64 * 1024}, Case{"a full device", 0}}) {
+        SCOPED_TRACE(c.tag);
+        QFile::remove(filler);
+        if (c.room == 0) {
+            ASSERT_GT(device.fill(QStringLiteral("filler")), 0);
+        } else {
+            test::writeFile(filler, QByteArray(kDevice - c.room, 'f'));
+        }
+        try {
+            writeBackup(folder, QStringLiteral("MakeData.s11"), officerFileBytes(1),
+                        QDateTime::currentDateTimeUtc());
+            ADD_FAILURE() << "a backup was written to a device without room";
+        } catch (const IoError& e) {
+            EXPECT_TRUE(e.text().contains(QStringLiteral("磁盘空间不足"))) << e.what();
+            EXPECT_TRUE(e.path().startsWith(folder + QStringLiteral("/MakeData.s11.")))
+                << "names the backup: " << e.what();
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("filler")});
+    }
+}
+
+#ifdef Q_OS_LINUX
+// A write the system cuts short reports no error itself; the backup still says why it failed.
+TEST(BackupWrites, AWriteCutShortSaysTheSystemsReason)
+{
+    QTemporaryDir dir;
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 50000; // part of the first write, then "File too large"
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString text;
+    try {
+        writeBackup(dir.path(), QStringLiteral("MakeData.s11"), officerFileBytes(1),
+                    QDateTime::currentDateTimeUtc());
+    } catch (const IoError& e) {
+        text = e.text();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << qPrintable(text);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty()) << "nothing is left behind";
+}
+#endif
 
 TEST_F(BackupTest, WhatTheFileHoldsNowIsComparedWithTheLastLoadOrSave)
 {
