@@ -1,79 +1,104 @@
-// GBK through Qt's ICU-backed converters. ICU's "GBK" is code page 936 with its user-defined
-// areas; glibc's iconv lacks those, so nothing here goes through iconv.
+// GBK through a table of our own, written from Qt's ICU-backed converter by tools/gbktable, so the
+// program converts alike on every platform, including a Qt built without ICU (which has no GBK).
+// It is code page 936 with its user-defined areas; glibc's iconv lacks those.
 #include "textconv/Gbk.h"
 
-#include <stdexcept>
-
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include <array>
+#include <cstdint>
 
 namespace veltrane {
 
 namespace {
 
-constexpr char kGbk[] = "GBK";
+#include "textconv/GbkTable.inc"
 
-class ConverterMissing : public std::runtime_error
-{
-public:
-    ConverterMissing() : std::runtime_error("This Qt build has no GBK converter (ICU).") {}
-};
+constexpr char16_t kNone = 0xFFFF; // no GBK code has the lead byte 0xFF
 
-// Opening an ICU converter costs more than converting a name with it, so each thread keeps one
-// of each; a reset before every use makes it as good as a fresh one.
-QStringDecoder& decoder()
+
+char16_t pairChar(std::uint8_t lead, std::uint8_t trail)
 {
-    thread_local QStringDecoder d(kGbk, QStringConverter::Flag::Stateless);
-    d.resetState();
-    return d;
+    return trail >= 0x40 && trail <= 0xFE ? kGbkPairs[lead - 0x81][trail - 0x40] : 0;
 }
 
-QStringEncoder& encoder()
+// The reverse of the table: for every UTF-16 unit its GBK code (below 0x100 a single byte), or
+// kNone. Built once, on first use, by inverting the decoding table, which ICU's encoder matches.
+const std::array<char16_t, 0x10000>& encodingTable()
 {
-    thread_local QStringEncoder e(kGbk, QStringConverter::Flag::Stateless);
-    e.resetState();
-    return e;
+    static const std::array<char16_t, 0x10000> table = [] {
+        std::array<char16_t, 0x10000> t;
+        t.fill(kNone);
+        for (char16_t b = 0; b < 0x80; ++b) {
+            t[b] = b;
+        }
+        t[kGbkByte80] = 0x80;
+        t[kGbkByteFF] = 0xFF;
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                if (const char16_t c = kGbkPairs[lead - 0x81][trail - 0x40]) {
+                    t[c] = char16_t(lead << 8 | trail);
+                }
+            }
+        }
+        return t;
+    }();
+    return table;
 }
 
 } // namespace
 
 QString fromGbk(QByteArrayView bytes)
 {
-    QStringDecoder& decoder = veltrane::decoder();
-    if (!decoder.isValid()) {
-        throw ConverterMissing();
+    QString text;
+    text.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = std::uint8_t(bytes[i]);
+        if (b < 0x80) {
+            text += QChar(b);
+        } else if (b == 0x80) {
+            text += QChar(kGbkByte80);
+        } else if (b == 0xFF) {
+            text += QChar(kGbkByteFF);
+        } else if (const char16_t c =
+                       i + 1 < bytes.size() ? pairChar(b, std::uint8_t(bytes[i + 1])) : 0) {
+            text += QChar(c);
+            ++i;
+        } else {
+            // A lead byte without a second byte that pairs with it: the byte after it is read
+            // again on its own, as the converter does.
+            text += QChar::ReplacementCharacter;
+        }
     }
-    // A lead byte at the very end would wait for its second byte and vanish; a trailing space
-    // can never be a second byte, so it makes the decoder show that byte as U+FFFD.
-    QByteArray padded(bytes.data(), bytes.size());
-    padded.append(' ');
-    QString text = decoder.decode(padded);
-    text.chop(1);
     return text;
 }
 
 GbkEncoding toGbk(const QString& text)
 {
-    QStringEncoder& encoder = veltrane::encoder();
-    if (!encoder.isValid()) {
-        throw ConverterMissing();
-    }
+    const auto& table = encodingTable();
     GbkEncoding result;
-    result.bytes = encoder.encode(text);
-    if (!encoder.hasError()) {
-        return result;
-    }
-    // Rare: find the culprits one code point at a time.
+    result.bytes.reserve(text.size() * 2);
     for (qsizetype i = 0; i < text.size();) {
+        const char16_t u = text[i].unicode();
+        const char16_t code = table[u];
+        if (code != kNone) {
+            if (code < 0x100) {
+                result.bytes.append(char(code));
+            } else {
+                result.bytes.append(char(code >> 8));
+                result.bytes.append(char(code & 0xFF));
+            }
+            ++i;
+            continue;
+        }
+        // GBK holds no character outside the BMP: a surrogate pair is one character it cannot
+        // hold, and so is a surrogate without its partner.
         const qsizetype width =
             (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2
                                                                                                : 1;
         const QStringView one = QStringView(text).sliced(i, width);
-        QStringEncoder single(kGbk, QStringConverter::Flag::Stateless);
-        const QByteArray encoded = single.encode(one); // EncodedData converts only when taken
-        if (single.hasError() && !result.unencodable.contains(one)) {
+        if (!result.unencodable.contains(one)) {
             result.unencodable += one;
         }
+        result.bytes.append('?');
         i += width;
     }
     return result;
