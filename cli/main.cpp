@@ -2,12 +2,15 @@
 #include <QCoreApplication>
 
 #include "cli/Commands.h"
+#include "cli/Console.h"
 
 int main(int argc, char** argv)
 {
+    veltrane::cli::guardStandardStreams();
     QCoreApplication app(argc, argv);
     // The editor's name, so both keep their backups in the same folder and read the same
     // settings (how many backups to keep).
     QCoreApplication::setApplicationName(QStringLiteral("Veltrane"));
-    return veltrane::cli::runCommandLine(QCoreApplication::arguments());
+    return veltrane::cli::finishOutput(
+        veltrane::cli::runCommandLine(QCoreApplication::arguments()));
 }

@@ -95,7 +95,25 @@ protected:
     QString path(const QString& name) const { return dir_.filePath(name); }
     QString backupsRoot() const { return path(QStringLiteral("data/Veltrane/backups")); }
 
+    static QString program()
+    {
+        return QCoreApplication::applicationDirPath() + QStringLiteral("/veltrane-cli");
+    }
+
     Ran run(const QStringList& args, const QByteArray& input = {}) const
+    {
+        return start(program(), args, input);
+    }
+
+    // A shell command line in the scratch folder, as a user types it: for what QProcess cannot
+    // set up (arguments that are not UTF-8, standard output closed or on a device). $CLI is the
+    // program, $F the sample file.
+    Ran shell(const QString& script, const QByteArray& input = {}) const
+    {
+        return start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, input);
+    }
+
+    Ran start(const QString& command, const QStringList& args, const QByteArray& input) const
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -103,8 +121,11 @@ protected:
         env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
         env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+        env.insert(QStringLiteral("CLI"), program());
+        env.insert(QStringLiteral("F"), sample_);
         p.setProcessEnvironment(env);
-        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/veltrane-cli"), args);
+        p.setWorkingDirectory(dir_.path());
+        p.start(command, args);
         if (!p.waitForStarted(10000)) {
             ADD_FAILURE() << "veltrane-cli did not start: " << p.errorString().toStdString();
             return {};
@@ -196,6 +217,53 @@ TEST_F(Cli, ExportToAFileWritesWhatStandardOutputGets)
     EXPECT_TRUE(toFile.out.isEmpty());
     EXPECT_EQ(readFile(out), toStdout.out);
     EXPECT_TRUE(toStdout.out.startsWith("\xEF\xBB\xBF"));
+}
+
+// Standard output that cannot take the data (a full device, a closed stream) fails every
+// command that prints with exit 2 and the reason; a failure after an import wrote its file still
+// says what was written.
+TEST_F(Cli, StandardOutputThatFailsIsAFailure)
+{
+    const QString doc = path(QStringLiteral("edit.json"));
+    QByteArray edit = run({"export", sample_, "--officers", "850"}).out;
+    edit.replace("\"leadership\": 88", "\"leadership\": 99");
+    const qsizetype raw = edit.indexOf(",\n      \"raw\"");
+    ASSERT_GT(raw, 0);
+    edit.remove(raw, edit.indexOf('\n', raw + 2) - raw);
+    writeFile(doc, edit);
+
+    const struct
+    {
+        const char* tag;
+        const char* redirect;
+        const char* reason;
+    } outputs[] = {
+        {"a full device", ">/dev/full", "标准输出：No space left on device"},
+        {"closed", ">&-", "标准输出：Bad file descriptor"},
+    };
+    const char* commands[] = {
+        "list \"$F\"",   "list \"$F\" --json",        "show \"$F\" 850",   "show \"$F\" 850 --json",
+        "export \"$F\"", "diff \"$F\" \"$F\" --json", "text to-game 秦岚", "export --help",
+    };
+    for (const auto& o : outputs) {
+        for (const char* c : commands) {
+            SCOPED_TRACE(std::string(o.tag) + ": " + c);
+            const Ran r = shell(QStringLiteral("\"$CLI\" %1 %2")
+                                    .arg(QString::fromUtf8(c), QLatin1String(o.redirect)));
+            EXPECT_EQ(r.code, 2);
+            EXPECT_TRUE(r.errText().contains(QString::fromUtf8(o.reason)))
+                << r.errText().toStdString();
+        }
+    }
+
+    // The import wrote, says so, and still fails for the lines it could not print.
+    const QByteArray before = readFile(sample_);
+    const Ran r = shell(QStringLiteral("\"$CLI\" import \"$F\" edit.json >/dev/full"));
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.errText().contains(QStringLiteral("已写入 1 名武将的改动")))
+        << r.errText().toStdString();
+    EXPECT_TRUE(r.errText().contains(QStringLiteral("标准输出：No space left on device")));
+    EXPECT_NE(readFile(sample_), before);
 }
 
 // The sample file and a copy with one change of each kind diff can report.
