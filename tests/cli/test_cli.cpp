@@ -22,9 +22,12 @@
 #include "support/CodeTableFixtures.h"
 #include "support/RandomOfficerFiles.h"
 #include "support/TempDir.h"
+#include "support/Watchdog.h"
 #include "textconv/CodeTables.h"
 #include "tools/sample/SampleOfficers.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace veltrane;
@@ -243,7 +246,8 @@ TEST_F(Cli, StandardOutputThatFailsIsAFailure)
     };
     const char* commands[] = {
         "list \"$F\"",   "list \"$F\" --json",        "show \"$F\" 850",   "show \"$F\" 850 --json",
-        "export \"$F\"", "diff \"$F\" \"$F\" --json", "text to-game 秦岚", "export --help",
+        "export \"$F\"", "diff \"$F\" \"$F\" --json", "text to-game 秦岚", "export \"$F\" -o -",
+        "export --help",
     };
     for (const auto& o : outputs) {
         for (const char* c : commands) {
@@ -264,6 +268,50 @@ TEST_F(Cli, StandardOutputThatFailsIsAFailure)
         << r.errText().toStdString();
     EXPECT_TRUE(r.errText().contains(QStringLiteral("标准输出：No space left on device")));
     EXPECT_NE(readFile(sample_), before);
+}
+
+// -o takes a regular file (or where none is yet); a named pipe or a device is refused before
+// anything is opened, and "-" and /dev/stdout are standard output.
+TEST_F(Cli, ExportOutputMustBeARegularFile)
+{
+    const QString fifo = path(QStringLiteral("pipe.json"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A device of our own where we may make one: run as root, an export that replaced the device
+    // with a file would otherwise replace the system's /dev/null. Elsewhere /dev/full, which a
+    // user cannot replace.
+    QString device = QStringLiteral("/dev/full");
+    if (geteuid() == 0) {
+        device = path(QStringLiteral("null.json"));
+        ASSERT_EQ(mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    }
+    const auto before = snapshot();
+    {
+        // Opening the pipe to write would wait for a reader for ever.
+        test::Watchdog guard("export -o onto a named pipe", std::chrono::seconds(20));
+        for (const QString& target : {fifo, device}) {
+            SCOPED_TRACE(target.toStdString());
+            const Ran r = run({"export", sample_, "-o", target});
+            EXPECT_EQ(r.code, 2);
+            EXPECT_EQ(r.errText(),
+                      QStringLiteral("veltrane-cli: %1: 无法写入（不是普通文件）\n").arg(target));
+        }
+    }
+    struct stat st = {};
+    EXPECT_TRUE(stat(QFile::encodeName(fifo).constData(), &st) == 0 && S_ISFIFO(st.st_mode))
+        << "the pipe is a pipe still";
+    EXPECT_TRUE(stat(QFile::encodeName(device).constData(), &st) == 0 && S_ISCHR(st.st_mode))
+        << "the device is a device still";
+    EXPECT_EQ(snapshot(), before);
+
+    const Ran plain = run({"export", sample_, "--officers", "850-851"});
+    for (const char* out : {"-", "/dev/stdout", "/dev/../dev/stdout"}) {
+        SCOPED_TRACE(out);
+        const Ran r = run({"export", sample_, "--officers", "850-851", "-o", out});
+        EXPECT_EQ(r.code, 0) << r.errText().toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << r.errText().toStdString();
+        EXPECT_EQ(r.out, plain.out);
+    }
+    EXPECT_EQ(snapshot(), before);
 }
 
 // The sample file and a copy with one change of each kind diff can report.
