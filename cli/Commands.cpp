@@ -296,6 +296,12 @@ int runImport(Invocation& in)
 {
     const QString path = in.args[0];
     const QString inputPath = in.args[1];
+    if (path == QLatin1String("-")) {
+        // "-" is standard input everywhere; an import writes its officer file, which standard
+        // input cannot be. A file of that name is ./-.
+        throw UsageError{QStringLiteral("“-”（标准输入）不能作为要写入的新武将档；"
+                                        "当前文件夹中名为“-”的文件请写作 ./-")};
+    }
     ImportOptions options;
     options.format = formatOfFileName(inputPath);
     if (in.parser.isSet(kTo)) {
