@@ -314,6 +314,47 @@ TEST_F(Cli, ExportOutputMustBeARegularFile)
     EXPECT_EQ(snapshot(), before);
 }
 
+// The officer file itself is no place for an export, however its path is spelt; an officer
+// named twice is exported once.
+TEST_F(Cli, ExportNeverOverwritesTheOfficerFile)
+{
+    QDir(dir_.path()).mkdir(QStringLiteral("x"));
+    ASSERT_TRUE(QFile::link(sample_, path(QStringLiteral("link.s11"))));
+    const auto before = snapshot();
+    for (const QString& spelling :
+         {sample_, path(QStringLiteral("x/../MakeData.s11")), QStringLiteral("./x/../MakeData.s11"),
+          path(QStringLiteral("link.s11"))}) {
+        SCOPED_TRACE(spelling.toStdString());
+        const Ran r = run({"export", sample_, "-o", spelling});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.errText().contains(QStringLiteral("不能把导出写到新武将档本身")))
+            << r.errText().toStdString();
+    }
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(QFileInfo::exists(backupsRoot()));
+
+    EXPECT_EQ(run({"export", sample_, "--officers", "850,850,850-851"}).out,
+              run({"export", sample_, "--officers", "850-851"}).out);
+}
+
+// "-" is standard input; an import writes its officer file, so "-" is refused there, even when
+// a file of that name lies in the current folder.
+TEST_F(Cli, ImportRefusesStandardInputAsTheOfficerFile)
+{
+    writeFile(path(QStringLiteral("-")), sampleBytes());
+    const QString doc = path(QStringLiteral("850.json"));
+    QByteArray edit = run({"export", sample_, "--officers", "850"}).out;
+    edit.replace("\"leadership\": 88", "\"leadership\": 99");
+    writeFile(doc, edit);
+    const auto before = snapshot();
+    const Ran r = run({"import", "-", doc}, sampleBytes());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.errText().contains(QStringLiteral("“-”（标准输入）不能作为要写入的新武将档")))
+        << r.errText().toStdString();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(QFileInfo::exists(backupsRoot()));
+}
+
 // The sample file and a copy with one change of each kind diff can report.
 TEST_F(Cli, DiffNamesFieldsAndBytesNoFieldNames)
 {
