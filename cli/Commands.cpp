@@ -19,6 +19,8 @@
 #include "cli/Json.h"
 #include "cli/Reading.h"
 #include "common/IoError.h"
+#include "common/LocalPaths.h"
+#include "common/Messages.h"
 #include "common/RegularFile.h"
 #include "document/Backups.h"
 #include "document/Changes.h"
@@ -301,6 +303,11 @@ int runImport(Invocation& in)
         // input cannot be. A file of that name is ./-.
         throw UsageError{QStringLiteral("“-”（标准输入）不能作为要写入的新武将档；"
                                         "当前文件夹中名为“-”的文件请写作 ./-")};
+    }
+    if (isStandInForTheFile(path)) {
+        // It can be read, but its backups would be named after a number.
+        throw Failure{aboutFile(path, messages::unusablePath() +
+                                          QStringLiteral("（文件名不是 UTF-8，无法为它备份）"))};
     }
     ImportOptions options;
     options.format = formatOfFileName(inputPath);

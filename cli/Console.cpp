@@ -6,6 +6,7 @@
 #include <QDir>
 
 #include "common/IoError.h"
+#include "common/LocalPaths.h"
 
 #if defined(Q_OS_UNIX)
 #include <fcntl.h>
@@ -88,7 +89,7 @@ int finishOutput(int code)
 
 QString aboutFile(const QString& path, const QString& reason)
 {
-    return QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason;
+    return QDir::toNativeSeparators(shownPath(path)) + QStringLiteral(": ") + reason;
 }
 
 Failure failureOf(const IoError& e)

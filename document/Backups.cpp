@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 
 #include "common/IoError.h"
+#include "common/LocalPaths.h"
 #include "common/UserSettings.h"
 
 namespace veltrane {
@@ -38,7 +39,7 @@ QString backupFolderFor(const QString& root, const QString& officerFilePath)
 {
     const QFileInfo info(officerFilePath);
     const QByteArray hash =
-        QCryptographicHash::hash(QDir::cleanPath(info.absoluteFilePath()).toUtf8(),
+        QCryptographicHash::hash(localBytesOf(QDir::cleanPath(info.absoluteFilePath())),
                                  QCryptographicHash::Sha1)
             .toHex()
             .left(8);

@@ -355,6 +355,75 @@ TEST_F(Cli, ImportRefusesStandardInputAsTheOfficerFile)
     EXPECT_FALSE(QFileInfo::exists(backupsRoot()));
 }
 
+// A folder named in GBK bytes (三国, as an old archive unzips): every command opens the files in
+// it, an import backs up and writes, and messages show the name with U+FFFD for what cannot be
+// read. Only a name that names nothing is "路径含有无法识别的字符".
+TEST_F(Cli, PathsThatAreNotUtf8)
+{
+    const QString setUp = QStringLiteral("G=$(printf '\\310\\375\\271\\372'); ");
+    ASSERT_EQ(
+        shell(setUp + QStringLiteral("mkdir \"$G\" && cp \"$F\" \"$G/\" && cp \"$F\" \"$G.s11\""))
+            .code,
+        0);
+    QByteArray edit = run({"export", sample_, "--officers", "850"}).out;
+    edit.replace("\"leadership\": 88", "\"leadership\": 99");
+    writeFile(path(QStringLiteral("edit.json")), edit);
+    const QByteArray list = run({"list", sample_}).out;
+    const QString shown = QString(4, QChar::ReplacementCharacter);
+
+    const struct
+    {
+        const char* tag;
+        const char* command;
+        int code;
+        const char* says; // in standard error
+    } cases[] = {
+        {"list in the folder", "list \"$G/MakeData.s11\"", 0, ""},
+        {"a file named in GBK", "list \"$G.s11\"", 0, ""},
+        {"the tables from the folder",
+         "cp \"$(dirname \"$CLI\")\"/*.tbl \"$G/\" && \"$CLI\" list \"$F\" --tables \"$G\"", 0, ""},
+        {"export into the folder", "export \"$F\" -o \"$G/all.json\"", 0,
+         "/all.json: 已导出 150 名武将"},
+        {"missing in the folder", "list \"$G/none.s11\"", 2,
+         "/none.s11: 无法读取（No such file or directory）"},
+        {"a folder that is not there", "list \"$(printf '\\310\\375')/x.s11\"", 2,
+         "x.s11: 路径含有无法识别的字符"},
+        {"export to a GBK name", "export \"$F\" -o \"$G.json\"", 2, "路径含有无法识别的字符"},
+        {"import into a GBK name", "import \"$G.s11\" edit.json", 2,
+         "路径含有无法识别的字符（文件名不是 UTF-8"},
+        {"import into the folder", "import \"$G/MakeData.s11\" edit.json", 0,
+         "/MakeData.s11: 已写入 1 名武将的改动"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        QString command = QString::fromUtf8(c.command);
+        if (!command.startsWith(u'c')) {
+            command.prepend(QStringLiteral("\"$CLI\" "));
+        }
+        const Ran r = shell(setUp + command);
+        EXPECT_EQ(r.code, c.code) << r.errText().toStdString();
+        EXPECT_TRUE(r.errText().contains(QString::fromUtf8(c.says))) << r.errText().toStdString();
+        if (c.code == 0 && command.contains(QStringLiteral(" list "))) {
+            EXPECT_EQ(r.out, list);
+        }
+        if (QString::fromUtf8(c.says).contains(u'/')) {
+            EXPECT_TRUE(r.errText().contains(shown + u'/')) << "the folder's name as it reads";
+        }
+    }
+    // What the import wrote, where it wrote it, and its backup of the file as it was.
+    const Ran check = shell(
+        setUp + QStringLiteral("\"$CLI\" show \"$G/MakeData.s11\" 850 && test -s \"$G/all.json\""));
+    EXPECT_EQ(check.code, 0);
+    EXPECT_TRUE(check.outText().contains(QStringLiteral("统率\t99\n")));
+    QStringList backups;
+    QDirIterator it(backupsRoot(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        backups << it.next();
+    }
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_EQ(readFile(backups[0]), sampleBytes());
+}
+
 // The sample file and a copy with one change of each kind diff can report.
 TEST_F(Cli, DiffNamesFieldsAndBytesNoFieldNames)
 {
