@@ -16,6 +16,7 @@
 #include "app/ImportDialog.h"
 #include "app/Unit1.h"
 #include "common/IoError.h"
+#include "common/LocalPaths.h"
 #include "common/Messages.h"
 #include "editor/OfficerList.h"
 #include "officerfile/OfficerNames.h"
@@ -49,7 +50,7 @@ std::optional<QString> droppedFile(const QMimeData* mime)
         !mime->urls().front().isLocalFile()) {
         return std::nullopt;
     }
-    const QString path = mime->urls().front().toLocalFile();
+    const QString path = localPathOfUrl(mime->urls().front());
     return kindOfDroppedFile(path) ? std::optional(path) : std::nullopt;
 }
 

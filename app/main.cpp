@@ -11,6 +11,7 @@
 #include "app/QtTranslation.h"
 #include "app/ShownProbe.h"
 #include "app/Unit1.h"
+#include "common/LocalPaths.h"
 #include "portraits/Unit3.h"
 #include "resources/Resources.h"
 #include "resources/Version.h"
@@ -69,7 +70,8 @@ int main(int argc, char** argv)
 
     QCommandLineParser options;
     describeOptions(options);
-    options.process(app);
+    // From the bytes, so a file in a folder whose name is not UTF-8 still opens.
+    options.process(veltrane::argumentsOfLocalBytes(argc, argv));
 
     veltrane::QtDialogs dialogs;
     veltrane::TForm1 form1(dialogs, veltrane::Places::ofThisProgram());

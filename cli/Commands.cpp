@@ -19,6 +19,9 @@
 #include "cli/Json.h"
 #include "cli/Reading.h"
 #include "common/IoError.h"
+#include "common/LocalPaths.h"
+#include "common/Messages.h"
+#include "common/RegularFile.h"
 #include "document/Backups.h"
 #include "document/Changes.h"
 #include "document/OfficerDocument.h"
@@ -63,7 +66,7 @@ const QCommandLineOption kOfficers(QStringLiteral("officers"),
                                    QStringLiteral("要导出的武将，如 850,852-860（默认全部）"),
                                    QStringLiteral("编号"));
 const QCommandLineOption kOutput({QStringLiteral("o"), QStringLiteral("output")},
-                                 QStringLiteral("写入此文件（默认写到标准输出）"),
+                                 QStringLiteral("写入此文件（默认或为“-”时写到标准输出）"),
                                  QStringLiteral("文件"));
 const QCommandLineOption kTo(QStringLiteral("to"),
                              QStringLiteral("把只有一名武将的文档导入到此编号"),
@@ -249,6 +252,14 @@ OfficerFormat formatOption(const Invocation& in)
     return OfficerFormat::Json;
 }
 
+// "-o -" and "-o /dev/stdout" write where a run without -o writes: scripts name standard output
+// so where a tool wants a file. Written through the same checked stream, not reopened as a file
+// (a pipe, a terminal or a file opened for appending would each be mistreated by a save).
+bool meansStandardOutput(const QString& path)
+{
+    return path == QLatin1String("-") || QDir::cleanPath(path) == QLatin1String("/dev/stdout");
+}
+
 bool sameFile(const QString& a, const QString& b)
 {
     const QString ca = QFileInfo(a).canonicalFilePath();
@@ -264,15 +275,17 @@ int runExport(Invocation& in)
             : allOfficers();
     const OfficerFile file = readOfficerImage(in.args[0]);
     const QByteArray document = exportOfficers(file, officers, format, in.tables());
-    if (!in.parser.isSet(kOutput)) {
+    const QString path = in.parser.value(kOutput);
+    if (!in.parser.isSet(kOutput) || meansStandardOutput(path)) {
         writeOut(QByteArrayView(document));
         return kExitOk;
     }
-    const QString path = in.parser.value(kOutput);
     if (sameFile(path, in.args[0])) {
         throw Failure{aboutFile(path, QStringLiteral("不能把导出写到新武将档本身"))};
     }
     try {
+        // A named pipe or a device would be replaced by a regular file, and the export lost.
+        requireRegularFile(path);
         writeExportFile(path, document);
     } catch (const IoError& e) {
         throw Failure{aboutFile(path, QStringLiteral("无法写入（%1）").arg(e.text()))};
@@ -285,6 +298,17 @@ int runImport(Invocation& in)
 {
     const QString path = in.args[0];
     const QString inputPath = in.args[1];
+    if (path == QLatin1String("-")) {
+        // "-" is standard input everywhere; an import writes its officer file, which standard
+        // input cannot be. A file of that name is ./-.
+        throw UsageError{QStringLiteral("“-”（标准输入）不能作为要写入的新武将档；"
+                                        "当前文件夹中名为“-”的文件请写作 ./-")};
+    }
+    if (isStandInForTheFile(path)) {
+        // It can be read, but its backups would be named after a number.
+        throw Failure{aboutFile(path, messages::unusablePath() +
+                                          QStringLiteral("（文件名不是 UTF-8，无法为它备份）"))};
+    }
     ImportOptions options;
     options.format = formatOfFileName(inputPath);
     if (in.parser.isSet(kTo)) {

@@ -1,18 +1,43 @@
 #include "cli/Console.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include <QDir>
 
 #include "common/IoError.h"
+#include "common/LocalPaths.h"
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace veltrane::cli {
+
+namespace {
+
+// The first failure writing standard output (an errno value), 0 while there is none.
+int outputError = 0;
+
+void noteOutputError()
+{
+    if (outputError == 0) {
+        outputError = errno != 0 ? errno : EIO;
+    }
+}
+
+} // namespace
 
 void writeOut(QByteArrayView utf8)
 {
     // An empty view may hold no pointer at all, which fwrite must not be given.
-    if (!utf8.isEmpty()) {
-        std::fwrite(utf8.data(), 1, std::size_t(utf8.size()), stdout);
+    if (utf8.isEmpty()) {
+        return;
+    }
+    errno = 0;
+    if (std::fwrite(utf8.data(), 1, std::size_t(utf8.size()), stdout) != std::size_t(utf8.size())) {
+        noteOutputError();
     }
 }
 
@@ -27,9 +52,44 @@ void writeErr(const QString& line)
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
 }
 
+void guardStandardStreams()
+{
+#if defined(Q_OS_UNIX)
+    // Opened the other way round (standard input for writing, the outputs for reading), so that
+    // using a stream that was closed still fails as it would have.
+    const int standIn[] = {O_WRONLY, O_RDONLY, O_RDONLY};
+    for (int fd = 0; fd < 3; ++fd) {
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int opened = open("/dev/null", standIn[fd]);
+            if (opened != fd && opened >= 0) {
+                close(opened); // fd was taken meanwhile: nothing left to guard
+            }
+        }
+    }
+#endif
+}
+
+int finishOutput(int code)
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        noteOutputError();
+    }
+    errno = 0;
+    if (std::fclose(stdout) != 0) {
+        noteOutputError();
+    }
+    if (outputError == 0) {
+        return code;
+    }
+    writeErr(QStringLiteral("%1: 标准输出：%2")
+                 .arg(QLatin1String(kProgram), qt_error_string(outputError)));
+    return kExitFailure;
+}
+
 QString aboutFile(const QString& path, const QString& reason)
 {
-    return QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason;
+    return QDir::toNativeSeparators(shownPath(path)) + QStringLiteral(": ") + reason;
 }
 
 Failure failureOf(const IoError& e)

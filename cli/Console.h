@@ -17,10 +17,20 @@ inline constexpr int kExitFailure = 2; // a usage error, a file that cannot be u
 
 inline constexpr char kProgram[] = "veltrane-cli";
 
+// Data on standard output. A write that fails is remembered, not thrown: the command goes on
+// (an import has written its file by then and says so), and finishOutput reports it.
 void writeOut(QByteArrayView utf8);
 void writeOut(const QString& text);
 // One message line on standard error.
 void writeErr(const QString& line);
+
+// Before anything is opened: a standard stream the program was started without gets a stand-in
+// that fails every read or write, so no file the program opens can take its place (and receive
+// the data meant for standard output).
+void guardStandardStreams();
+// Flushes and closes standard output. When any write to it failed, now or before, says
+// "标准输出：<reason>" on standard error and returns kExitFailure; `code` otherwise.
+int finishOutput(int code);
 
 // A command line the command cannot take: the message and a pointer to its --help.
 struct UsageError

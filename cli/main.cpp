@@ -2,12 +2,17 @@
 #include <QCoreApplication>
 
 #include "cli/Commands.h"
+#include "cli/Console.h"
+#include "common/LocalPaths.h"
 
 int main(int argc, char** argv)
 {
+    veltrane::cli::guardStandardStreams();
+    // Read from the bytes, so a path that is not UTF-8 still names its file.
+    const QStringList arguments = veltrane::argumentsOfLocalBytes(argc, argv);
     QCoreApplication app(argc, argv);
     // The editor's name, so both keep their backups in the same folder and read the same
     // settings (how many backups to keep).
     QCoreApplication::setApplicationName(QStringLiteral("Veltrane"));
-    return veltrane::cli::runCommandLine(QCoreApplication::arguments());
+    return veltrane::cli::finishOutput(veltrane::cli::runCommandLine(arguments));
 }

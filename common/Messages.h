@@ -25,4 +25,10 @@ inline QString notRegularFile()
     return QStringLiteral("不是普通文件");
 }
 
+// A path whose text cannot name the file it was read from (bytes that are not UTF-8).
+inline QString unusablePath()
+{
+    return QStringLiteral("路径含有无法识别的字符");
+}
+
 } // namespace veltrane::messages

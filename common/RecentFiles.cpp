@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include "common/LocalPaths.h"
+
 namespace veltrane {
 
 namespace {
@@ -24,6 +26,9 @@ QStringList recentFiles(const QSettings& settings)
 
 void addRecentFile(QSettings& settings, const QString& path)
 {
+    if (isStandInPath(path)) {
+        return; // it names the file only while this program runs
+    }
     QStringList files = recentFiles(settings);
     files.removeAll(absolute(path));
     files.prepend(absolute(path));

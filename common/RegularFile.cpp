@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "common/IoError.h"
+#include "common/LocalPaths.h"
 #include "common/Messages.h"
 
 namespace veltrane {
@@ -10,9 +11,13 @@ namespace veltrane {
 void requireRegularFile(const QString& path)
 {
     const QFileInfo info(path);
+    if (!info.exists()) {
+        requireUsablePath(path);
+        return;
+    }
     // exists() and isFile() follow links, so a link to a regular file passes and a dangling
     // link is left to the open.
-    if (info.exists() && !info.isFile()) {
+    if (!info.isFile()) {
         throw IoError(messages::notRegularFile(), path);
     }
 }

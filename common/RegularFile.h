@@ -8,7 +8,8 @@
 namespace veltrane {
 
 // Throws IoError naming `path` when something other than a regular file stands there. A path
-// where nothing stands passes, so the open that follows reports the platform's own error.
+// where nothing stands passes, so the open that follows reports the platform's own error, unless
+// its text cannot name a file at all (see requireUsablePath).
 void requireRegularFile(const QString& path);
 
 } // namespace veltrane

@@ -16,6 +16,7 @@
 #include <QTimeZone>
 
 #include "common/IoError.h"
+#include "common/LocalPaths.h"
 #include "common/RegularFile.h"
 #include "common/UserSettings.h"
 
@@ -39,7 +40,7 @@ constexpr qint64 kLeftoverAgeSeconds = 60;
 QString folderFromKey(const QString& root, const QString& key)
 {
     const QByteArray hash =
-        QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
+        QCryptographicHash::hash(localBytesOf(key), QCryptographicHash::Sha1).toHex().left(8);
     const QFileInfo info(key);
     QString name = info.completeBaseName();
     if (name.isEmpty()) {

@@ -358,7 +358,10 @@ QByteArray cutWhole(const QByteArray& gbk, qsizetype limit)
         if (lead && kept + 1 == gbk.size()) {
             break; // half a character at the very end
         }
-        const qsizetype width = lead ? 2 : 1;
+        // A line break is one character: a lone CR left by the cut would show as a break the
+        // user never typed there, so CR LF stays whole or goes whole.
+        const bool crlf = gbk[kept] == '\r' && kept + 1 < gbk.size() && gbk[kept + 1] == '\n';
+        const qsizetype width = lead || crlf ? 2 : 1;
         if (kept + width > limit) {
             break;
         }

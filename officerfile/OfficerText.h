@@ -45,7 +45,8 @@ struct ShownBiography
 };
 ShownBiography shownBiography(std::span<const std::uint8_t> field, const CodeTables& tables);
 
-// The first bytes of a GBK text up to `limit`, never ending on half a character.
+// The first bytes of a GBK text up to `limit`, never ending on half a character; CR LF counts
+// as one character.
 QByteArray cutWhole(const QByteArray& gbk, qsizetype limit);
 
 // The field bytes (`size` of them) for a typed name: its GBK bytes cut to the field, converted

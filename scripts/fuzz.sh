@@ -6,7 +6,8 @@
 #   scripts/fuzz.sh -t 3600 archive       one target (or several) for an hour each
 #   scripts/fuzz.sh -p -t 3600            every target for an hour, all at the same time
 #   scripts/fuzz.sh --seeds               rewrite tests/fuzz/corpus/ with the seed generator
-# The inputs a run finds go to build-fuzz/corpus/<target>/; the committed seeds are only read.
+# The inputs a run finds go to build-fuzz/corpus/<target>/; the committed seeds and the inputs
+# that once broke a target (tests/fuzz/finds/<target>/, which --seeds leaves alone) are only read.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${VELTRANE_FUZZ_DIR:-build-fuzz}
@@ -58,11 +59,13 @@ echo "fuzz build $(($(date +%s) - start)) s"
 mkdir -p "$dir/crashes"
 run_target() {
     local t=$1 work="$dir/corpus/$1" log="$dir/fuzz-$1.log"
+    local finds=()
     mkdir -p "$work"
+    [ -d "tests/fuzz/finds/$t" ] && finds=("tests/fuzz/finds/$t")
     ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=${leaks[$t]:-1}" \
         "$dir/bin/veltrane_fuzz_$t" -max_total_time="$seconds" -max_len="${max_len[$t]}" \
         -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
-        -artifact_prefix="$dir/crashes/$t-" "$work" "tests/fuzz/corpus/$t" >"$log" 2>&1
+        -artifact_prefix="$dir/crashes/$t-" "$work" "tests/fuzz/corpus/$t" "${finds[@]}" >"$log" 2>&1
 }
 report() {
     local t=$1 rc=$2 log="$dir/fuzz-$1.log" runs

@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,6 +27,10 @@
 #include "document/Changes.h"
 #include "exchange/OfficerExchange.h"
 #include "support/MainWindowFixture.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace veltrane;
 using veltrane::test::MainWindowFixture;
@@ -93,11 +99,11 @@ void importThroughMenu(MainWindowFixture& f, const QString& path)
     f.window->I1->trigger();
 }
 
-// A drag of `path` entering `target` and dropped on it; true when the window took it.
-bool dropFile(QWidget* target, const QString& path)
+// A drag of `url` entering `target` and dropped on it; true when the window took it.
+bool dropUrl(QWidget* target, const QUrl& url)
 {
     QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(path)});
+    mime.setUrls({url});
     const QPoint at(5, 5);
     QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
                           Qt::NoModifier);
@@ -110,6 +116,11 @@ bool dropFile(QWidget* target, const QString& path)
     QCoreApplication::sendEvent(target, &drop);
     QCoreApplication::processEvents(); // the window handles the file after the drop returns
     return drop.isAccepted();
+}
+
+bool dropFile(QWidget* target, const QString& path)
+{
+    return dropUrl(target, QUrl::fromLocalFile(path));
 }
 
 } // namespace
@@ -356,6 +367,27 @@ TEST(Exchange, ADroppedOfficerFileOpensAfterTheQuestionAndADroppedDocumentImport
     EXPECT_TRUE(w.document().image() == sample);
     EXPECT_EQ(w.undoStack().count(), 1);
     EXPECT_TRUE(f.dialogs.errors().empty());
+}
+
+// A file manager drops a file in a folder named in GBK bytes (三国) as a URL of those bytes.
+TEST(Exchange, ADroppedOfficerFileInAFolderNamedInGbkOpens)
+{
+    MainWindowFixture f;
+    TForm1& w = f.start();
+    const QByteArray folder = QFile::encodeName(f.dir.path()) + "/\xC8\xFD\xB9\xFA";
+    ASSERT_EQ(mkdir(folder.constData(), 0700), 0);
+    const QByteArray file = folder + "/MakeData.s11";
+    const QByteArray bytes = test::readFile(f.officerFilePath);
+    const int fd = open(file.constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, bytes.constData(), std::size_t(bytes.size())), bytes.size());
+    close(fd);
+
+    EXPECT_TRUE(dropUrl(&w, QUrl::fromEncoded("file://" + file.toPercentEncoding("/"))));
+    EXPECT_TRUE(f.dialogs.errors().empty());
+    EXPECT_TRUE(w.document().isOpen());
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), kSlotCount);
+    EXPECT_EQ(QFileInfo(w.document().path()).fileName(), QStringLiteral("MakeData.s11"));
 }
 
 TEST(Exchange, TheFileNamedAtStartUpOpensWithoutAQuestion)

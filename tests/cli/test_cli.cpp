@@ -22,9 +22,12 @@
 #include "support/CodeTableFixtures.h"
 #include "support/RandomOfficerFiles.h"
 #include "support/TempDir.h"
+#include "support/Watchdog.h"
 #include "textconv/CodeTables.h"
 #include "tools/sample/SampleOfficers.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace veltrane;
@@ -95,7 +98,25 @@ protected:
     QString path(const QString& name) const { return dir_.filePath(name); }
     QString backupsRoot() const { return path(QStringLiteral("data/Veltrane/backups")); }
 
+    static QString program()
+    {
+        return QCoreApplication::applicationDirPath() + QStringLiteral("/veltrane-cli");
+    }
+
     Ran run(const QStringList& args, const QByteArray& input = {}) const
+    {
+        return start(program(), args, input);
+    }
+
+    // A shell command line in the scratch folder, as a user types it: for what QProcess cannot
+    // set up (arguments that are not UTF-8, standard output closed or on a device). $CLI is the
+    // program, $F the sample file.
+    Ran shell(const QString& script, const QByteArray& input = {}) const
+    {
+        return start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, input);
+    }
+
+    Ran start(const QString& command, const QStringList& args, const QByteArray& input) const
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -103,8 +124,11 @@ protected:
         env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
         env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+        env.insert(QStringLiteral("CLI"), program());
+        env.insert(QStringLiteral("F"), sample_);
         p.setProcessEnvironment(env);
-        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/veltrane-cli"), args);
+        p.setWorkingDirectory(dir_.path());
+        p.start(command, args);
         if (!p.waitForStarted(10000)) {
             ADD_FAILURE() << "veltrane-cli did not start: " << p.errorString().toStdString();
             return {};
@@ -196,6 +220,208 @@ TEST_F(Cli, ExportToAFileWritesWhatStandardOutputGets)
     EXPECT_TRUE(toFile.out.isEmpty());
     EXPECT_EQ(readFile(out), toStdout.out);
     EXPECT_TRUE(toStdout.out.startsWith("\xEF\xBB\xBF"));
+}
+
+// Standard output that cannot take the data (a full device, a closed stream) fails every
+// command that prints with exit 2 and the reason; a failure after an import wrote its file still
+// says what was written.
+TEST_F(Cli, StandardOutputThatFailsIsAFailure)
+{
+    const QString doc = path(QStringLiteral("edit.json"));
+    QByteArray edit = run({"export", sample_, "--officers", "850"}).out;
+    edit.replace("\"leadership\": 88", "\"leadership\": 99");
+    const qsizetype raw = edit.indexOf(",\n      \"raw\"");
+    ASSERT_GT(raw, 0);
+    edit.remove(raw, edit.indexOf('\n', raw + 2) - raw);
+    writeFile(doc, edit);
+
+    const struct
+    {
+        const char* tag;
+        const char* redirect;
+        const char* reason;
+    } outputs[] = {
+        {"a full device", ">/dev/full", "标准输出：No space left on device"},
+        {"closed", ">&-", "标准输出：Bad file descriptor"},
+    };
+    const char* commands[] = {
+        "list \"$F\"",   "list \"$F\" --json",        "show \"$F\" 850",   "show \"$F\" 850 --json",
+        "export \"$F\"", "diff \"$F\" \"$F\" --json", "text to-game 秦岚", "export \"$F\" -o -",
+        "export --help",
+    };
+    for (const auto& o : outputs) {
+        for (const char* c : commands) {
+            SCOPED_TRACE(std::string(o.tag) + ": " + c);
+            const Ran r = shell(QStringLiteral("\"$CLI\" %1 %2")
+                                    .arg(QString::fromUtf8(c), QLatin1String(o.redirect)));
+            EXPECT_EQ(r.code, 2);
+            EXPECT_TRUE(r.errText().contains(QString::fromUtf8(o.reason)))
+                << r.errText().toStdString();
+        }
+    }
+
+    // The import wrote, says so, and still fails for the lines it could not print.
+    const QByteArray before = readFile(sample_);
+    const Ran r = shell(QStringLiteral("\"$CLI\" import \"$F\" edit.json >/dev/full"));
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.errText().contains(QStringLiteral("已写入 1 名武将的改动")))
+        << r.errText().toStdString();
+    EXPECT_TRUE(r.errText().contains(QStringLiteral("标准输出：No space left on device")));
+    EXPECT_NE(readFile(sample_), before);
+}
+
+// -o takes a regular file (or where none is yet); a named pipe or a device is refused before
+// anything is opened, and "-" and /dev/stdout are standard output.
+TEST_F(Cli, ExportOutputMustBeARegularFile)
+{
+    const QString fifo = path(QStringLiteral("pipe.json"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A device of our own where we may make one: run as root, an export that replaced the device
+    // with a file would otherwise replace the system's /dev/null. Elsewhere /dev/full, which a
+    // user cannot replace.
+    QString device = QStringLiteral("/dev/full");
+    if (geteuid() == 0) {
+        device = path(QStringLiteral("null.json"));
+        ASSERT_EQ(mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    }
+    const auto before = snapshot();
+    {
+        // Opening the pipe to write would wait for a reader for ever.
+        test::Watchdog guard("export -o onto a named pipe", std::chrono::seconds(20));
+        for (const QString& target : {fifo, device}) {
+            SCOPED_TRACE(target.toStdString());
+            const Ran r = run({"export", sample_, "-o", target});
+            EXPECT_EQ(r.code, 2);
+            EXPECT_EQ(r.errText(),
+                      QStringLiteral("veltrane-cli: %1: 无法写入（不是普通文件）\n").arg(target));
+        }
+    }
+    struct stat st = {};
+    EXPECT_TRUE(stat(QFile::encodeName(fifo).constData(), &st) == 0 && S_ISFIFO(st.st_mode))
+        << "the pipe is a pipe still";
+    EXPECT_TRUE(stat(QFile::encodeName(device).constData(), &st) == 0 && S_ISCHR(st.st_mode))
+        << "the device is a device still";
+    EXPECT_EQ(snapshot(), before);
+
+    const Ran plain = run({"export", sample_, "--officers", "850-851"});
+    for (const char* out : {"-", "/dev/stdout", "/dev/../dev/stdout"}) {
+        SCOPED_TRACE(out);
+        const Ran r = run({"export", sample_, "--officers", "850-851", "-o", out});
+        EXPECT_EQ(r.code, 0) << r.errText().toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << r.errText().toStdString();
+        EXPECT_EQ(r.out, plain.out);
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+// The officer file itself is no place for an export, however its path is spelt; an officer
+// named twice is exported once.
+TEST_F(Cli, ExportNeverOverwritesTheOfficerFile)
+{
+    QDir(dir_.path()).mkdir(QStringLiteral("x"));
+    ASSERT_TRUE(QFile::link(sample_, path(QStringLiteral("link.s11"))));
+    const auto before = snapshot();
+    for (const QString& spelling :
+         {sample_, path(QStringLiteral("x/../MakeData.s11")), QStringLiteral("./x/../MakeData.s11"),
+          path(QStringLiteral("link.s11"))}) {
+        SCOPED_TRACE(spelling.toStdString());
+        const Ran r = run({"export", sample_, "-o", spelling});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.errText().contains(QStringLiteral("不能把导出写到新武将档本身")))
+            << r.errText().toStdString();
+    }
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(QFileInfo::exists(backupsRoot()));
+
+    EXPECT_EQ(run({"export", sample_, "--officers", "850,850,850-851"}).out,
+              run({"export", sample_, "--officers", "850-851"}).out);
+}
+
+// "-" is standard input; an import writes its officer file, so "-" is refused there, even when
+// a file of that name lies in the current folder.
+TEST_F(Cli, ImportRefusesStandardInputAsTheOfficerFile)
+{
+    writeFile(path(QStringLiteral("-")), sampleBytes());
+    const QString doc = path(QStringLiteral("850.json"));
+    QByteArray edit = run({"export", sample_, "--officers", "850"}).out;
+    edit.replace("\"leadership\": 88", "\"leadership\": 99");
+    writeFile(doc, edit);
+    const auto before = snapshot();
+    const Ran r = run({"import", "-", doc}, sampleBytes());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.errText().contains(QStringLiteral("“-”（标准输入）不能作为要写入的新武将档")))
+        << r.errText().toStdString();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(QFileInfo::exists(backupsRoot()));
+}
+
+// A folder named in GBK bytes (三国, as an old archive unzips): every command opens the files in
+// it, an import backs up and writes, and messages show the name with U+FFFD for what cannot be
+// read. Only a name that names nothing is "路径含有无法识别的字符".
+TEST_F(Cli, PathsThatAreNotUtf8)
+{
+    const QString setUp = QStringLiteral("G=$(printf '\\310\\375\\271\\372'); ");
+    ASSERT_EQ(
+        shell(setUp + QStringLiteral("mkdir \"$G\" && cp \"$F\" \"$G/\" && cp \"$F\" \"$G.s11\""))
+            .code,
+        0);
+    QByteArray edit = run({"export", sample_, "--officers", "850"}).out;
+    edit.replace("\"leadership\": 88", "\"leadership\": 99");
+    writeFile(path(QStringLiteral("edit.json")), edit);
+    const QByteArray list = run({"list", sample_}).out;
+    const QString shown = QString(4, QChar::ReplacementCharacter);
+
+    const struct
+    {
+        const char* tag;
+        const char* command;
+        int code;
+        const char* says; // in standard error
+    } cases[] = {
+        {"list in the folder", "list \"$G/MakeData.s11\"", 0, ""},
+        {"a file named in GBK", "list \"$G.s11\"", 0, ""},
+        {"the tables from the folder",
+         "cp \"$(dirname \"$CLI\")\"/*.tbl \"$G/\" && \"$CLI\" list \"$F\" --tables \"$G\"", 0, ""},
+        {"export into the folder", "export \"$F\" -o \"$G/all.json\"", 0,
+         "/all.json: 已导出 150 名武将"},
+        {"missing in the folder", "list \"$G/none.s11\"", 2,
+         "/none.s11: 无法读取（No such file or directory）"},
+        {"a folder that is not there", "list \"$(printf '\\310\\375')/x.s11\"", 2,
+         "x.s11: 路径含有无法识别的字符"},
+        {"export to a GBK name", "export \"$F\" -o \"$G.json\"", 2, "路径含有无法识别的字符"},
+        {"import into a GBK name", "import \"$G.s11\" edit.json", 2,
+         "路径含有无法识别的字符（文件名不是 UTF-8"},
+        {"import into the folder", "import \"$G/MakeData.s11\" edit.json", 0,
+         "/MakeData.s11: 已写入 1 名武将的改动"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        QString command = QString::fromUtf8(c.command);
+        if (!command.startsWith(u'c')) {
+            command.prepend(QStringLiteral("\"$CLI\" "));
+        }
+        const Ran r = shell(setUp + command);
+        EXPECT_EQ(r.code, c.code) << r.errText().toStdString();
+        EXPECT_TRUE(r.errText().contains(QString::fromUtf8(c.says))) << r.errText().toStdString();
+        if (c.code == 0 && command.contains(QStringLiteral(" list "))) {
+            EXPECT_EQ(r.out, list);
+        }
+        if (QString::fromUtf8(c.says).contains(u'/')) {
+            EXPECT_TRUE(r.errText().contains(shown + u'/')) << "the folder's name as it reads";
+        }
+    }
+    // What the import wrote, where it wrote it, and its backup of the file as it was.
+    const Ran check = shell(
+        setUp + QStringLiteral("\"$CLI\" show \"$G/MakeData.s11\" 850 && test -s \"$G/all.json\""));
+    EXPECT_EQ(check.code, 0);
+    EXPECT_TRUE(check.outText().contains(QStringLiteral("统率\t99\n")));
+    QStringList backups;
+    QDirIterator it(backupsRoot(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        backups << it.next();
+    }
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_EQ(readFile(backups[0]), sampleBytes());
 }
 
 // The sample file and a copy with one change of each kind diff can report.

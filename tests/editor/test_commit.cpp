@@ -318,6 +318,10 @@ TEST_F(CommitFixture, BiographyIsCutOrPaddedToFiveHundredBytes)
          QString(249, u'a') + QStringLiteral("关b")},
         {"a cut on a first byte drops it", QString(499, u'a') + QStringLiteral("张"),
          QByteArray(499, 'a'), QString(499, u'a')},
+        {"a cut between CR and LF keeps neither", QString(499, u'x') + QStringLiteral("\ny"),
+         QByteArray(499, 'x'), QString(499, u'x')},
+        {"a break that just fits stays whole", QString(498, u'x') + QStringLiteral("\ny"),
+         QByteArray(498, 'x') + "\r\n", QString(498, u'x') + u'\n'},
         {"runs and letters", QStringLiteral("刘备 Liu\n关羽"),
          gameText(QStringLiteral("刘备 Liu\r\n关羽")), QStringLiteral("刘备 Liu\n关羽")},
     };

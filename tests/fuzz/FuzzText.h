@@ -76,12 +76,14 @@ inline Typed typedText(Input& in, const std::vector<QString>& storable)
     return t;
 }
 
-// The longest prefix of whole characters within `limit` bytes.
+// The longest prefix of whole characters within `limit` bytes; a line break, CR LF, is one
+// character.
 inline QByteArray cutToWhole(const QByteArray& gbk, qsizetype limit)
 {
     qsizetype kept = 0;
     while (kept < gbk.size()) {
-        const qsizetype width = inLeadSet(std::uint8_t(gbk[kept])) ? 2 : 1;
+        const bool crlf = gbk.mid(kept, 2) == "\r\n";
+        const qsizetype width = inLeadSet(std::uint8_t(gbk[kept])) || crlf ? 2 : 1;
         if (kept + width > limit || kept + width > gbk.size()) {
             break;
         }

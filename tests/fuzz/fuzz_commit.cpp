@@ -304,8 +304,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     QString cut = fromGbk(cutToWhole(toGbk(text).bytes, box.field.size));
     if (!isName) {
-        // A cut between CR and LF leaves the CR, which the memo shows as a line break.
-        cut.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        cut.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     }
     const QString shownAfter = isName ? (form.*box.edit)->text() : form.Memo1->toPlainText();
     if (typed.known && storable) {

@@ -163,10 +163,6 @@ void checkStore(const Typed& typed, bool isName)
         typedCut.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     }
     FUZZ_CHECK(shownAgain == typedCut, "what was stored shows as the typed text, cut whole");
-    // The cut may fall between the CR and the LF of a line break; the CR is then all that is left.
-    if (!isName && typedCut.endsWith(QChar('\r'))) {
-        typedCut.chop(1);
-    }
     FUZZ_CHECK(typedCut.isEmpty() || typed.text.startsWith(typedCut) || !typed.known,
                "the stored text is a prefix of what was typed, no character silently changed");
 }

@@ -18,6 +18,9 @@ TEST(RosterNames, NameFixedAndCustomOfficersAndNone)
     OfficerFile file;
     const OfficerRecord rec = file.record(2); // officer 851
     rec[0] = 0x88, rec[1] = 0x9F, rec[givenName.offset] = 0x88, rec[givenName.offset + 1] = 0xA0;
+    const OfficerRecord last = file.record(kSlotCount); // officer 999, the roster's last slot
+    last[0] = 0x88, last[1] = 0xA0, last[givenName.offset] = 0x88,
+    last[givenName.offset + 1] = 0x9F;
     const RosterNames roster(file, tables);
     const RosterLookup lookup(file, tables); // the same texts, made as they are asked for
 
@@ -27,8 +30,10 @@ TEST(RosterNames, NameFixedAndCustomOfficersAndNone)
         const char* name;
         const char* numbered;
     } cases[] = {
-        {0, "阿会喃", "0 阿会喃"}, {850, "新武将1", "850 新武将1"}, {851, "张飞", "851 张飞"},
-        {1000, "无", ""},          {kNoOfficer, "无", ""},          {1234, "1234", "1234"},
+        {0, "阿会喃", "0 阿会喃"}, {850, "新武将1", "850 新武将1"},
+        {851, "张飞", "851 张飞"}, {998, "新武将149", "998 新武将149"},
+        {999, "飞张", "999 飞张"}, {1000, "无", ""},
+        {kNoOfficer, "无", ""},    {1234, "1234", "1234"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
