@@ -258,17 +258,16 @@ void TForm1::R1Click()
             return;
         }
         // Without unsaved records a reload loses nothing, whoever wrote the file.
-        const std::optional<FileStamp> theirs =
+        const std::optional<FileContent> theirs =
             document_.hasUnsavedChanges() ? document_.changedElsewhere() : std::nullopt;
         if (theirs) {
-            switch (dialogs_.ask(this, changedElsewhereQuestion(document_.path(), *theirs),
-                                 kChangedElsewhereButtons)) {
+            switch (askChangedElsewhere(*theirs)) {
             case Overwrite:
-                document_.save();
+                document_.save(theirs->stamp);
                 reload();
                 return;
             case ReloadTheirs:
-                reloadTheirs();
+                reloadTheirs(theirs->stamp);
                 return;
             default:
                 return;
@@ -289,32 +288,47 @@ void TForm1::S1Click()
     });
 }
 
+int TForm1::askChangedElsewhere(const FileContent& theirs)
+{
+    return dialogs_.ask(this, changedElsewhereQuestion(document_.path(), theirs.stamp),
+                        kChangedElsewhereButtons);
+}
+
 bool TForm1::saveChecked()
 {
-    if (const std::optional<FileStamp> theirs = document_.changedElsewhere()) {
-        switch (dialogs_.ask(this, changedElsewhereQuestion(document_.path(), *theirs),
-                             kChangedElsewhereButtons)) {
-        case Overwrite:
+    std::optional<FileContent> theirs = document_.changedElsewhere();
+    for (;;) {
+        if (theirs) {
+            switch (askChangedElsewhere(*theirs)) {
+            case Overwrite:
+                break;
+            case ReloadTheirs:
+                reloadTheirs(theirs->stamp);
+                return false;
+            default:
+                return false;
+            }
+        }
+        try {
+            document_.save(theirs ? std::optional<FileStamp>(theirs->stamp) : std::nullopt);
             break;
-        case ReloadTheirs:
-            reloadTheirs();
-            return false;
-        default:
-            return false;
+        } catch (const ChangedElsewhereError& e) {
+            // Written again while the question was open, or just before the save's lock: the
+            // user answers for what is there now.
+            theirs = e.theirs();
         }
     }
-    document_.save();
     showChangeState();
     return true;
 }
 
-void TForm1::reloadTheirs()
+void TForm1::reloadTheirs(const FileStamp& theirs)
 {
     if (document_.hasUnsavedChanges()) {
         switch (dialogs_.askSave(this, kUnsavedQuestion)) {
         case SaveAnswer::Save:
             // The user has just been told the file changed: this is the overwrite, backed up.
-            document_.save();
+            document_.save(theirs);
             break;
         case SaveAnswer::Discard:
             break;

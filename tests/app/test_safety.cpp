@@ -1,5 +1,7 @@
 // The main window's safety net around the file: the three answers when the file was changed
-// elsewhere since it was loaded, and the restore from a backup into memory.
+// elsewhere since it was loaded, a change made while the question is open, and the restore from a
+// backup into memory.
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -96,6 +98,42 @@ TEST_F(Safety, TheThreeAnswersToAFileChangedElsewhere)
         EXPECT_EQ(w.document().hasUnsavedChanges(), c.unsaved);
         f.dialogs.saveAnswers.clear();
     }
+}
+
+// Another program writes the file again while the question is open: 覆盖 does not write over
+// a version nobody was asked about; the question comes again, about what is there now.
+TEST_F(Safety, AChangeWhileTheQuestionIsOpenIsAskedAboutAgain)
+{
+    commitLeadership(QStringLiteral("77"));
+    writeFile(f.officerFilePath, theirs(11));
+    int asked = 0;
+    f.dialogs.whileAsking = [&](const QString&) {
+        if (++asked == 1) {
+            writeFile(f.officerFilePath, theirs(12));
+        }
+    };
+    f.dialogs.askAnswers = {0, 2}; // 覆盖, then 取消
+    w.S1Click();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(f.dialogs.errors().empty());
+    EXPECT_EQ(readFile(f.officerFilePath), theirs(12)) << "theirs stays";
+    EXPECT_TRUE(w.document().hasUnsavedChanges()) << "and ours in memory";
+
+    asked = 0;
+    writeFile(f.officerFilePath, theirs(11));
+    f.dialogs.askAnswers = {0, 0}; // 覆盖 twice
+    w.S1Click();
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(w.document().hasUnsavedChanges());
+    EXPECT_EQ(leadershipInMemory(), 77);
+    EXPECT_EQ(readFile(f.officerFilePath)[qsizetype(
+                  kHeaderSize + recordOffsetInImage(slotOfOfficer(kEdited)) + leadership.offset)],
+              char(77));
+    const auto backups =
+        listBackups(w.document().backupFolder(), QFileInfo(f.officerFilePath).fileName());
+    ASSERT_FALSE(backups.empty());
+    EXPECT_EQ(readFile(backups.back().path), theirs(12)) << "the version overwritten is backed up";
+    f.dialogs.whileAsking = {};
 }
 
 TEST_F(Safety, AReloadOfUnsavedRecordsAsksWhenTheFileChangedElsewhere)

@@ -46,6 +46,8 @@ public:
     QStringList lastFolderPlaces; // and what its sidebar offered
     QString lastSaveStartPath;
     QStringList lastButtons;
+    // Runs while a question is shown, before it is answered: what happens meanwhile elsewhere.
+    std::function<void(const QString& text)> whileAsking;
 
     void error(QWidget*, const QString& text) override { shown.push_back({Shown::Error, text}); }
     void message(QWidget*, const QString& text) override
@@ -61,6 +63,9 @@ public:
     {
         shown.push_back({Shown::Ask, text});
         lastButtons = buttons;
+        if (whileAsking) {
+            whileAsking(text);
+        }
         return take(askAnswers, -1);
     }
     std::optional<QString> saveFile(QWidget*, const QString& startPath,
