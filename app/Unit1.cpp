@@ -25,8 +25,10 @@
 #include "app/SaveFolder.h"
 #include "app/Unit1Layout.h"
 #include "common/UserSettings.h"
+#include "document/Changes.h"
 #include "editor/ChoiceBoxes.h"
 #include "editor/OfficerList.h"
+#include "officerfile/RosterNames.h"
 #include "portraits/Unit3.h"
 #include "resources/Fonts.h"
 #include "resources/Resources.h"
@@ -45,14 +47,41 @@ enum ChangedElsewhereAnswer { Overwrite, ReloadTheirs, CancelCommand };
 const QStringList kChangedElsewhereButtons = {QStringLiteral("覆盖"), QStringLiteral("重新载入"),
                                               QStringLiteral("取消")};
 
-QString changedElsewhereQuestion(const QString& path, const FileStamp& theirs)
+// The officers whose records differ between memory and the file on disk, as the list names them
+// in memory ("850 秦岚、851 张铁"); after ten, how many there are in all.
+QString differingOfficers(const OfficerFile& ours, const QByteArray& theirs,
+                          const CodeTables& tables)
+{
+    constexpr std::size_t kNamed = 10;
+    OfficerFile disk;
+    std::copy_n(theirs.constData() + kHeaderSize, kImageSize,
+                reinterpret_cast<char*>(disk.bytes().data()));
+    const std::vector<int> differing = changedSlots(ours, disk);
+    if (differing.empty()) {
+        return QStringLiteral("武将数据与内存中的相同，只有文件的其他部分不同");
+    }
+    const RosterLookup names(ours, tables);
+    QStringList named;
+    for (std::size_t i = 0; i < std::min(differing.size(), kNamed); ++i) {
+        named.append(names.numbered(officerOfSlot(differing[i])));
+    }
+    QString text = QStringLiteral("与内存中不同的武将：") + named.join(QStringLiteral("、"));
+    if (differing.size() > kNamed) {
+        text += QStringLiteral(" 等 %1 名").arg(differing.size());
+    }
+    return text;
+}
+
+QString changedElsewhereQuestion(const QString& path, const FileContent& theirs,
+                                 const OfficerFile& ours, const CodeTables& tables)
 {
     return QStringLiteral("新武将档在载入或保存之后已被其他程序（例如游戏）修改：\n%1\n"
-                          "磁盘上的版本修改于 %2\n\n"
+                          "磁盘上的版本修改于 %2\n%3\n\n"
                           "覆盖：写入内存中的武将（磁盘上的版本先备份）\n"
                           "重新载入：放弃内存中的修改，载入磁盘上的版本")
         .arg(QDir::toNativeSeparators(path),
-             theirs.modified.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+             theirs.stamp.modified.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+             differingOfficers(ours, theirs.bytes, tables));
 }
 
 constexpr int kClientWidth = 836;
@@ -290,8 +319,11 @@ void TForm1::S1Click()
 
 int TForm1::askChangedElsewhere(const FileContent& theirs)
 {
-    return dialogs_.ask(this, changedElsewhereQuestion(document_.path(), theirs.stamp),
-                        kChangedElsewhereButtons);
+    // Return and Esc both cancel: a key pressed out of habit neither writes over the other
+    // program's file nor throws away the records in memory.
+    return dialogs_.ask(
+        this, changedElsewhereQuestion(document_.path(), theirs, document_.image(), codeTables_),
+        kChangedElsewhereButtons, CancelCommand, CancelCommand);
 }
 
 bool TForm1::saveChecked()

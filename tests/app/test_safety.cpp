@@ -1,6 +1,6 @@
 // The main window's safety net around the file: the three answers when the file was changed
-// elsewhere since it was loaded, a change made while the question is open, and the restore from a
-// backup into memory.
+// elsewhere since it was loaded, what the question says and which answer the keys give, a change
+// made while the question is open, and the restore from a backup into memory.
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -97,6 +97,88 @@ TEST_F(Safety, TheThreeAnswersToAFileChangedElsewhere)
         EXPECT_EQ(leadershipInMemory(), c.leadershipInMemory);
         EXPECT_EQ(w.document().hasUnsavedChanges(), c.unsaved);
         f.dialogs.saveAnswers.clear();
+    }
+}
+
+// The question names the officers whose records differ between memory and the disk, ours and
+// theirs alike, ten of them and then how many; Return and Esc both mean 取消.
+TEST_F(Safety, TheChangedElsewhereQuestionNamesTheOfficersThatDiffer)
+{
+    const auto named = [&](int officer) {
+        const auto row = w.ListView1->findItems(QString::number(officer), Qt::MatchExactly, 0);
+        // The list adds the style after two spaces; the question names as the change view does.
+        return row.front()->text(0) + u' ' +
+               row.front()->text(1).section(QStringLiteral("  "), 0, 0);
+    };
+    const auto officerByte = [](int officer) {
+        return qsizetype(kHeaderSize + recordOffsetInImage(slotOfOfficer(officer)) + 40);
+    };
+    const struct Case
+    {
+        const char* name;
+        bool commit;             // ours: 852's leadership committed in memory
+        std::vector<int> theirs; // officers another program changed on disk
+        bool header;             // and a byte of the header
+        std::vector<int> listed; // in the question, in this order
+        std::vector<int> notListed;
+        QString count; // "等 N 名", or empty
+    } cases[] = {
+        {"ours and theirs", true, {860}, false, {852, 860}, {850, 851}, {}},
+        {"ten and then how many",
+         true,
+         {850, 851, 853, 854, 855, 856, 857, 858, 859, 860, 999},
+         false,
+         {850, 851, 852, 853, 854, 855, 856, 857, 858, 859},
+         {860, 999},
+         "等 12 名"},
+        {"only bytes outside the records", false, {}, true, {}, {850, 852}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(f.officerFilePath, loaded);
+        f.dialogs.saveAnswers = {SaveAnswer::Discard}; // the last case's commit
+        f.open(f.officerFilePath);
+        ASSERT_FALSE(w.document().hasUnsavedChanges());
+        if (c.commit) {
+            commitLeadership(QStringLiteral("77"));
+        }
+        QByteArray disk = loaded;
+        for (int officer : c.theirs) {
+            disk[officerByte(officer)] = char(disk[officerByte(officer)] ^ 0x21);
+        }
+        if (c.header) {
+            disk[3] = char(disk[3] ^ 0x21);
+        }
+        writeFile(f.officerFilePath, disk);
+        f.dialogs.askAnswers.push_back(2); // 取消
+        w.S1Click();
+
+        ASSERT_EQ(f.dialogs.count(ScriptedDialogs::Shown::Ask), 1);
+        const QString text = f.dialogs.shown.back().text;
+        QStringList listed;
+        for (int officer : c.listed) {
+            listed << named(officer);
+        }
+        if (listed.isEmpty()) {
+            EXPECT_TRUE(text.contains(QStringLiteral("武将数据与内存中的相同")))
+                << qPrintable(text);
+        } else {
+            EXPECT_TRUE(text.contains(QStringLiteral("与内存中不同的武将：") +
+                                      listed.join(QStringLiteral("、"))))
+                << qPrintable(text);
+        }
+        for (int officer : c.notListed) {
+            EXPECT_FALSE(text.contains(named(officer))) << officer << "\n" << qPrintable(text);
+        }
+        EXPECT_EQ(text.contains(QStringLiteral("等 ")), !c.count.isEmpty());
+        EXPECT_TRUE(c.count.isEmpty() || text.contains(c.count)) << qPrintable(text);
+
+        ASSERT_EQ(f.dialogs.lastButtons.size(), 3);
+        EXPECT_EQ(f.dialogs.lastButtons[2], QStringLiteral("取消"));
+        EXPECT_EQ(f.dialogs.lastDefaultButton, 2) << "Return cancels";
+        EXPECT_EQ(f.dialogs.lastEscapeButton, 2) << "Esc cancels";
+        EXPECT_EQ(readFile(f.officerFilePath), disk);
+        f.dialogs.shown.clear();
     }
 }
 

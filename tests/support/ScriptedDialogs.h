@@ -46,6 +46,8 @@ public:
     QStringList lastFolderPlaces; // and what its sidebar offered
     QString lastSaveStartPath;
     QStringList lastButtons;
+    int lastDefaultButton = -1; // the button Return presses in the last question
+    int lastEscapeButton = -1;  // and the one Esc presses
     // Runs while a question is shown, before it is answered: what happens meanwhile elsewhere.
     std::function<void(const QString& text)> whileAsking;
 
@@ -59,10 +61,14 @@ public:
         shown.push_back({Shown::AskSave, text});
         return take(saveAnswers, SaveAnswer::Cancel);
     }
-    int ask(QWidget*, const QString& text, const QStringList& buttons) override
+    using Dialogs::ask;
+    int ask(QWidget*, const QString& text, const QStringList& buttons, int defaultButton,
+            int escapeButton) override
     {
         shown.push_back({Shown::Ask, text});
         lastButtons = buttons;
+        lastDefaultButton = defaultButton;
+        lastEscapeButton = escapeButton;
         if (whileAsking) {
             whileAsking(text);
         }
