@@ -47,18 +47,22 @@ SaveAnswer QtDialogs::askSave(QWidget* parent, const QString& text)
     return SaveAnswer::Cancel;
 }
 
-int QtDialogs::ask(QWidget* parent, const QString& text, const QStringList& buttons)
+int QtDialogs::ask(QWidget* parent, const QString& text, const QStringList& buttons,
+                   int defaultButton, int escapeButton)
 {
     QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::NoButton, parent);
-    QList<QAbstractButton*> added;
+    QList<QPushButton*> added;
     for (const QString& caption : buttons) {
         added.append(box.addButton(caption, QMessageBox::ActionRole));
     }
-    if (!added.isEmpty()) {
-        box.setDefaultButton(static_cast<QPushButton*>(added.front()));
+    if (defaultButton >= 0 && defaultButton < added.size()) {
+        box.setDefaultButton(added[defaultButton]);
+    }
+    if (escapeButton >= 0 && escapeButton < added.size()) {
+        box.setEscapeButton(added[escapeButton]);
     }
     box.exec();
-    return int(added.indexOf(box.clickedButton()));
+    return int(added.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
 }
 
 std::optional<QString> QtDialogs::openFile(QWidget* parent, const QString& startFolder,

@@ -27,9 +27,15 @@ public:
     virtual void message(QWidget* parent, const QString& text) = 0;
     // Unsaved changes: save, discard or cancel.
     virtual SaveAnswer askSave(QWidget* parent, const QString& text) = 0;
-    // A question with named buttons (the first is the default): the index of the button
-    // chosen, or -1 when the box was closed without one.
-    virtual int ask(QWidget* parent, const QString& text, const QStringList& buttons) = 0;
+    // A question with named buttons: the index of the button chosen. Return presses
+    // `defaultButton`; Esc and closing the box press `escapeButton`, or give -1 when it is -1.
+    virtual int ask(QWidget* parent, const QString& text, const QStringList& buttons,
+                    int defaultButton, int escapeButton) = 0;
+    // The same with the first button the default and no button for Esc.
+    int ask(QWidget* parent, const QString& text, const QStringList& buttons)
+    {
+        return ask(parent, text, buttons, 0, -1);
+    }
     // Open-file dialog; nullopt when cancelled.
     virtual std::optional<QString> openFile(QWidget* parent, const QString& startFolder,
                                             const QString& filter) = 0;
@@ -56,7 +62,9 @@ public:
     void error(QWidget* parent, const QString& text) override;
     void message(QWidget* parent, const QString& text) override;
     SaveAnswer askSave(QWidget* parent, const QString& text) override;
-    int ask(QWidget* parent, const QString& text, const QStringList& buttons) override;
+    using Dialogs::ask;
+    int ask(QWidget* parent, const QString& text, const QStringList& buttons, int defaultButton,
+            int escapeButton) override;
     std::optional<QString> openFile(QWidget* parent, const QString& startFolder,
                                     const QString& filter) override;
     std::optional<QString> saveFile(QWidget* parent, const QString& startPath,

@@ -25,8 +25,10 @@
 #include "app/SaveFolder.h"
 #include "app/Unit1Layout.h"
 #include "common/UserSettings.h"
+#include "document/Changes.h"
 #include "editor/ChoiceBoxes.h"
 #include "editor/OfficerList.h"
+#include "officerfile/RosterNames.h"
 #include "portraits/Unit3.h"
 #include "resources/Fonts.h"
 #include "resources/Resources.h"
@@ -45,14 +47,41 @@ enum ChangedElsewhereAnswer { Overwrite, ReloadTheirs, CancelCommand };
 const QStringList kChangedElsewhereButtons = {QStringLiteral("覆盖"), QStringLiteral("重新载入"),
                                               QStringLiteral("取消")};
 
-QString changedElsewhereQuestion(const QString& path, const FileStamp& theirs)
+// The officers whose records differ between memory and the file on disk, as the list names them
+// in memory ("850 秦岚、851 张铁"); after ten, how many there are in all.
+QString differingOfficers(const OfficerFile& ours, const QByteArray& theirs,
+                          const CodeTables& tables)
+{
+    constexpr std::size_t kNamed = 10;
+    OfficerFile disk;
+    std::copy_n(theirs.constData() + kHeaderSize, kImageSize,
+                reinterpret_cast<char*>(disk.bytes().data()));
+    const std::vector<int> differing = changedSlots(ours, disk);
+    if (differing.empty()) {
+        return QStringLiteral("武将数据与内存中的相同，只有文件的其他部分不同");
+    }
+    const RosterLookup names(ours, tables);
+    QStringList named;
+    for (std::size_t i = 0; i < std::min(differing.size(), kNamed); ++i) {
+        named.append(names.numbered(officerOfSlot(differing[i])));
+    }
+    QString text = QStringLiteral("与内存中不同的武将：") + named.join(QStringLiteral("、"));
+    if (differing.size() > kNamed) {
+        text += QStringLiteral(" 等 %1 名").arg(differing.size());
+    }
+    return text;
+}
+
+QString changedElsewhereQuestion(const QString& path, const FileContent& theirs,
+                                 const OfficerFile& ours, const CodeTables& tables)
 {
     return QStringLiteral("新武将档在载入或保存之后已被其他程序（例如游戏）修改：\n%1\n"
-                          "磁盘上的版本修改于 %2\n\n"
+                          "磁盘上的版本修改于 %2\n%3\n\n"
                           "覆盖：写入内存中的武将（磁盘上的版本先备份）\n"
                           "重新载入：放弃内存中的修改，载入磁盘上的版本")
         .arg(QDir::toNativeSeparators(path),
-             theirs.modified.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+             theirs.stamp.modified.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+             differingOfficers(ours, theirs.bytes, tables));
 }
 
 constexpr int kClientWidth = 836;
@@ -258,17 +287,16 @@ void TForm1::R1Click()
             return;
         }
         // Without unsaved records a reload loses nothing, whoever wrote the file.
-        const std::optional<FileStamp> theirs =
+        const std::optional<FileContent> theirs =
             document_.hasUnsavedChanges() ? document_.changedElsewhere() : std::nullopt;
         if (theirs) {
-            switch (dialogs_.ask(this, changedElsewhereQuestion(document_.path(), *theirs),
-                                 kChangedElsewhereButtons)) {
+            switch (askChangedElsewhere(*theirs)) {
             case Overwrite:
-                document_.save();
+                document_.save(theirs->stamp);
                 reload();
                 return;
             case ReloadTheirs:
-                reloadTheirs();
+                reloadTheirs(theirs->stamp);
                 return;
             default:
                 return;
@@ -289,32 +317,50 @@ void TForm1::S1Click()
     });
 }
 
+int TForm1::askChangedElsewhere(const FileContent& theirs)
+{
+    // Return and Esc both cancel: a key pressed out of habit neither writes over the other
+    // program's file nor throws away the records in memory.
+    return dialogs_.ask(
+        this, changedElsewhereQuestion(document_.path(), theirs, document_.image(), codeTables_),
+        kChangedElsewhereButtons, CancelCommand, CancelCommand);
+}
+
 bool TForm1::saveChecked()
 {
-    if (const std::optional<FileStamp> theirs = document_.changedElsewhere()) {
-        switch (dialogs_.ask(this, changedElsewhereQuestion(document_.path(), *theirs),
-                             kChangedElsewhereButtons)) {
-        case Overwrite:
+    std::optional<FileContent> theirs = document_.changedElsewhere();
+    for (;;) {
+        if (theirs) {
+            switch (askChangedElsewhere(*theirs)) {
+            case Overwrite:
+                break;
+            case ReloadTheirs:
+                reloadTheirs(theirs->stamp);
+                return false;
+            default:
+                return false;
+            }
+        }
+        try {
+            document_.save(theirs ? std::optional<FileStamp>(theirs->stamp) : std::nullopt);
             break;
-        case ReloadTheirs:
-            reloadTheirs();
-            return false;
-        default:
-            return false;
+        } catch (const ChangedElsewhereError& e) {
+            // Written again while the question was open, or just before the save's lock: the
+            // user answers for what is there now.
+            theirs = e.theirs();
         }
     }
-    document_.save();
     showChangeState();
     return true;
 }
 
-void TForm1::reloadTheirs()
+void TForm1::reloadTheirs(const FileStamp& theirs)
 {
     if (document_.hasUnsavedChanges()) {
         switch (dialogs_.askSave(this, kUnsavedQuestion)) {
         case SaveAnswer::Save:
             // The user has just been told the file changed: this is the overwrite, backed up.
-            document_.save();
+            document_.save(theirs);
             break;
         case SaveAnswer::Discard:
             break;

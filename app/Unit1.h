@@ -191,10 +191,14 @@ private:
     // Unsaved commits: true when the user saved or discarded them, false to stop the command.
     bool settleUnsavedChanges();
     // The save of the menu and of the unsaved-changes question: when the file was changed
-    // elsewhere since it was loaded or saved, asks first. True when the records were written.
+    // elsewhere since it was loaded or saved, asks first, and again when it changes once more
+    // before the write. True when the records were written.
     bool saveChecked();
-    // Gives up the records in memory (after the unsaved-changes question) for the file on disk.
-    void reloadTheirs();
+    // The changed-elsewhere question about `theirs`: the index of the answer.
+    int askChangedElsewhere(const FileContent& theirs);
+    // Gives up the records in memory (after the unsaved-changes question) for the file on disk,
+    // which holds `theirs`; saving them first overwrites exactly that.
+    void reloadTheirs(const FileStamp& theirs);
 
     // History and the view of changes (Unit1History.cpp).
     friend class RecordsCommand;

@@ -316,7 +316,7 @@ int runImport(Invocation& in)
     }
     const bool dryRun = in.parser.isSet(kDryRun);
     // Read-only first: a short or odd file gets the same message as in the other commands.
-    requireOfficerFile(readWholeFile(path, kMaxOfficerFileSize));
+    requireOfficerFile(readOfficerFileWhole(path));
     const FileBytes input = readWholeFile(inputPath, kMaxImportSize);
     const CodeTables& tables = in.tables();
 
@@ -360,11 +360,10 @@ int runImport(Invocation& in)
         writeErr(aboutFile(path, QStringLiteral("没有改动，文件未写入")));
         return kExitOk;
     }
-    if (document.changedElsewhere()) {
-        throw Failure{aboutFile(path, QStringLiteral("读取后已被其他程序改动，没有写入"))};
-    }
     document.image() = result.image;
     try {
+        // Refuses a file changed since the load above (another import or the editor saving
+        // meanwhile), looking again under the save's lock; and waits briefly for such a save.
         document.save();
     } catch (const IoError& e) {
         throw failureOf(e);
@@ -406,7 +405,7 @@ int runCheck(Invocation& in)
     for (const QString& path : in.args) {
         FileBytes file;
         try {
-            file = readWholeFile(path, kMaxOfficerFileSize);
+            file = readOfficerFileWhole(path);
         } catch (const Failure& f) {
             writeErr(f.message);
             failed = true;

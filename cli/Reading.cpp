@@ -45,6 +45,18 @@ FileBytes readWholeFile(const QString& path, qint64 limit)
     return FileBytes{path, std::move(bytes)};
 }
 
+FileBytes readOfficerFileWhole(const QString& path)
+{
+    if (path != QLatin1String("-")) {
+        try {
+            requireOfficerFileSize(path);
+        } catch (const IoError& e) {
+            throw failureOf(e);
+        }
+    }
+    return readWholeFile(path, kMaximumFileSize);
+}
+
 void requireOfficerFile(const FileBytes& file)
 {
     if (file.bytes.size() < qsizetype(kMinimumFileSize)) {
@@ -64,7 +76,7 @@ OfficerFile imageOf(const FileBytes& file)
 
 OfficerFile readOfficerImage(const QString& path, FileBytes* whole)
 {
-    FileBytes file = readWholeFile(path, kMaxOfficerFileSize);
+    FileBytes file = readOfficerFileWhole(path);
     requireOfficerFile(file);
     OfficerFile image = imageOf(file);
     if (whole) {

@@ -23,8 +23,9 @@ struct FileBytes
 // file: missing, not a regular file, unreadable, larger than `limit`.
 FileBytes readWholeFile(const QString& path, qint64 limit);
 
-// The largest officer file the commands read; the game's own is 113,640 bytes.
-inline constexpr qint64 kMaxOfficerFileSize = 64 * 1024 * 1024;
+// readWholeFile for an officer file: one larger than kMaximumFileSize is refused with the
+// editor's message, before it is read.
+FileBytes readOfficerFileWhole(const QString& path);
 
 // Throws Failure naming the file when it is shorter than an officer file.
 void requireOfficerFile(const FileBytes& file);

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "officerfile/OfficerFile.h"
+
 namespace veltrane {
 
 FileStamp stampOf(const QByteArray& bytes, const QDateTime& modified)
@@ -21,8 +23,12 @@ std::optional<FileContent> readWithStamp(const QString& path)
     // The time is taken before the read: a write that lands during the read then shows as a
     // newer time at the next look, never as an older one.
     const QDateTime modified = f.fileTime(QFileDevice::FileModificationTime);
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
+    if (f.size() > kMaximumFileSize) {
+        return std::nullopt;
+    }
+    // One byte past the cap tells a file that grew during the read.
+    QByteArray bytes = f.read(kMaximumFileSize + 1);
+    if (f.error() != QFileDevice::NoError || bytes.size() > kMaximumFileSize) {
         return std::nullopt;
     }
     FileStamp stamp = stampOf(bytes, modified);

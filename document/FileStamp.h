@@ -32,7 +32,8 @@ inline bool sameBytes(const FileStamp& a, const FileStamp& b)
 FileStamp stampOf(const QByteArray& bytes, const QDateTime& modified);
 
 // The whole content of the file at `path` and its stamp, from one read; nullopt when the file
-// cannot be read (gone, a folder, no permission).
+// cannot be read (gone, a folder, no permission) or is larger than an officer file can be
+// (kMaximumFileSize), which is then not read at all.
 struct FileContent
 {
     QByteArray bytes;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include <QDir>
 #include <QFileInfo>
 
+#include "common/FileLock.h"
 #include "common/IoError.h"
 #include "document/Backups.h"
 
@@ -22,10 +24,27 @@ std::optional<FileStamp> stampNow(const QString& path)
     return content->stamp;
 }
 
+// A write that failed part-way: the officer file may hold a mixture now, so the message says so
+// and where the file as it was can be had back.
+QString partlyWritten(const QString& reason, const QString& backup)
+{
+    return QStringLiteral("写入中途失败（%1），新武将档可能只写入了一部分。\n"
+                          "内存中的修改仍未保存：排除问题后可再次保存；"
+                          "也可用“从备份恢复”取回这份备份：\n%2")
+        .arg(reason, QDir::toNativeSeparators(backup));
+}
+
 } // namespace
+
+ChangedElsewhereError::ChangedElsewhereError(FileContent theirs, const QString& path)
+    : IoError(QStringLiteral("读取后已被其他程序改动，没有写入"), path), theirs_(std::move(theirs))
+{
+}
 
 void OfficerDocument::load(const QString& path)
 {
+    // Before the stamp, which would read all of a huge file.
+    requireOfficerFileSize(path);
     // Stamped before the read: a write by someone else after this point shows as a change at
     // the next save, never hides behind the stamp.
     std::optional<FileStamp> stamp = stampNow(path);
@@ -36,7 +55,7 @@ void OfficerDocument::load(const QString& path)
     path_ = path;
     open_ = true;
     stamp_ = std::move(stamp);
-    backedUp_ = false;
+    lastBackup_.clear();
 }
 
 void OfficerDocument::reload()
@@ -46,7 +65,7 @@ void OfficerDocument::reload()
     load(path);
 }
 
-std::optional<FileStamp> OfficerDocument::changedElsewhere() const
+std::optional<FileContent> OfficerDocument::changedElsewhere() const
 {
     if (!open_) {
         return std::nullopt;
@@ -56,7 +75,7 @@ std::optional<FileStamp> OfficerDocument::changedElsewhere() const
         (stamp_ && sameBytes(now->stamp, *stamp_))) {
         return std::nullopt;
     }
-    return std::move(now->stamp);
+    return now;
 }
 
 QString OfficerDocument::backupFolder() const
@@ -64,26 +83,35 @@ QString OfficerDocument::backupFolder() const
     return backupFolderFor(backupsRoot_.isEmpty() ? defaultBackupsRoot() : backupsRoot_, path_);
 }
 
-void OfficerDocument::save()
+void OfficerDocument::save(const std::optional<FileStamp>& overwriting)
 {
     // A file that has gone, cannot be written or was cut short is reported as such, before a
     // backup is taken of it.
     checkOfficerFileWritable(path_);
-    const std::optional<FileContent> disk = readWithStamp(path_);
+    // Held until the read-back: a second save of this file waits here, and then finds this
+    // save's bytes on disk as a change it has not seen, instead of writing over them.
+    const FileLock lock(path_);
+    std::optional<FileContent> disk = readWithStamp(path_);
     if (!disk) {
         checkOfficerFileWritable(path_); // gone since the line above: report why
         throw IoError(QStringLiteral("无法读取"), path_);
     }
+    const bool unchanged = stamp_ && sameBytes(disk->stamp, *stamp_);
+    if (!unchanged && !(overwriting && sameBytes(disk->stamp, *overwriting))) {
+        throw ChangedElsewhereError(std::move(*disk), path_);
+    }
     const QString fileName = QFileInfo(path_).fileName();
-    const bool backUp = !backedUp_ || !stamp_ || !sameBytes(disk->stamp, *stamp_);
-    QString backup;
+    const bool backUp = lastBackup_.isEmpty() || !unchanged;
     if (backUp) {
-        backup = writeBackup(backupFolder(), fileName, disk->bytes, QDateTime::currentDateTime());
-        backedUp_ = true;
+        lastBackup_ =
+            writeBackup(backupFolder(), fileName, disk->bytes, QDateTime::currentDateTime());
     }
 
     try {
         writeOfficerFile(path_, image_);
+    } catch (const PartlyWrittenError& e) {
+        stamp_ = stampNow(path_);
+        throw IoError(partlyWritten(e.text(), lastBackup_), path_);
     } catch (...) {
         // Whatever the failed write left there is ours, not a change made elsewhere.
         stamp_ = stampNow(path_);
@@ -108,7 +136,7 @@ void OfficerDocument::save()
     }
     saved_ = image_;
     if (backUp) {
-        pruneBackups(backupFolder(), fileName, backupCount(), backup);
+        pruneBackups(backupFolder(), fileName, backupCount(), lastBackup_);
     }
 }
 

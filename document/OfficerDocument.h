@@ -9,10 +9,25 @@
 
 #include <QString>
 
+#include "common/IoError.h"
 #include "document/FileStamp.h"
 #include "officerfile/OfficerFile.h"
 
 namespace veltrane {
+
+// Thrown by OfficerDocument::save when the file, looked at again under the save's lock just
+// before the write, holds bytes the caller has not seen: another program wrote it meanwhile.
+// Nothing was written or backed up then.
+class ChangedElsewhereError : public IoError
+{
+public:
+    ChangedElsewhereError(FileContent theirs, const QString& path);
+    // What the file holds now.
+    const FileContent& theirs() const { return theirs_; }
+
+private:
+    FileContent theirs_;
+};
 
 class OfficerDocument
 {
@@ -25,27 +40,33 @@ public:
     // Where commits write; a change makes hasUnsavedChanges() true until the next save or load.
     OfficerFile& image() { return image_; }
 
-    // Reads the file at `path` and makes it the open one. Throws IoError; a failed read leaves
+    // Reads the file at `path` and makes it the open one. A file larger than kMaximumFileSize is
+    // refused before a byte of it is read. Throws IoError; a failed read leaves
     // the open file, its records and its path as they were, so a later save can never write one
     // file's records into another.
     void load(const QString& path);
     // load(path()).
     void reload();
-    // Writes the records over the open file and takes them as saved. Before the first write
-    // since the load, and before overwriting a file changed elsewhere, the file as it is on disk
-    // is copied into the backup folder; a backup that fails stops the save. After the write the
-    // records are read back and compared. Throws IoError, and the records then still count as
+    // Writes the records over the open file and takes them as saved. The whole save holds the
+    // file's FileLock, so a second save of the same file (another window, veltrane-cli) waits
+    // for this one. Under the lock the file is looked at once more: bytes other than those of
+    // the last load or save, and other than `overwriting` (what changedElsewhere() gave and the
+    // user agreed to overwrite), stop the save with ChangedElsewhereError. Before the first
+    // write since the load, and before overwriting a file changed elsewhere, the file as it is
+    // on disk is copied into the backup folder; a backup that fails stops the save. After the
+    // write the records are read back and compared. Throws IoError (a write that failed
+    // part-way says so and names the newest backup), and the records then still count as
     // unsaved.
-    void save();
+    void save(const std::optional<FileStamp>& overwriting = std::nullopt);
 
     // The records as last loaded or saved: what "unsaved" and the change view compare with.
     const OfficerFile& savedImage() const { return saved_; }
 
     // True when the file now holds other bytes than at the last load or save (its size or the
     // hash of all its bytes differ): the game or another program wrote it. Gives what the file
-    // holds now then; nullopt when it is unchanged, gone or shorter than an officer file (save
-    // and reload report those as errors of their own).
-    std::optional<FileStamp> changedElsewhere() const;
+    // holds now then; nullopt when it is unchanged, gone, shorter than an officer file or larger
+    // than one can be (save and reload report those as errors of their own).
+    std::optional<FileContent> changedElsewhere() const;
 
     // The folder holding the per-file backup folders; defaultBackupsRoot() unless set.
     void setBackupsRoot(const QString& root) { backupsRoot_ = root; }
@@ -66,7 +87,8 @@ private:
     bool open_ = false;
     // What the file held at the last load or save; nullopt when it could not be read whole.
     std::optional<FileStamp> stamp_;
-    bool backedUp_ = false; // since the last load
+    // The newest backup this document wrote; empty until the first save since the load.
+    QString lastBackup_;
     QString backupsRoot_;
     ReadBackFilter readBackFilter_;
 };

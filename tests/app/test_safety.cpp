@@ -1,8 +1,10 @@
 // The main window's safety net around the file: the three answers when the file was changed
-// elsewhere since it was loaded, and the restore from a backup into memory.
+// elsewhere since it was loaded, what the question says and which answer the keys give, a change
+// made while the question is open, and the restore from a backup into memory.
 #include <map>
 #include <set>
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -100,6 +102,124 @@ TEST_F(Safety, TheThreeAnswersToAFileChangedElsewhere)
         EXPECT_EQ(w.document().hasUnsavedChanges(), c.unsaved);
         f.dialogs.saveAnswers.clear();
     }
+}
+
+// The question names the officers whose records differ between memory and the disk, ours and
+// theirs alike, ten of them and then how many; Return and Esc both mean 取消.
+TEST_F(Safety, TheChangedElsewhereQuestionNamesTheOfficersThatDiffer)
+{
+    const auto named = [&](int officer) {
+        const auto row = w.ListView1->findItems(QString::number(officer), Qt::MatchExactly, 0);
+        // The list adds the style after two spaces; the question names as the change view does.
+        return row.front()->text(0) + u' ' +
+               row.front()->text(1).section(QStringLiteral("  "), 0, 0);
+    };
+    const auto officerByte = [](int officer) {
+        return qsizetype(kHeaderSize + recordOffsetInImage(slotOfOfficer(officer)) + 40);
+    };
+    const struct Case
+    {
+        const char* name;
+        bool commit;             // ours: 852's leadership committed in memory
+        std::vector<int> theirs; // officers another program changed on disk
+        bool header;             // and a byte of the header
+        std::vector<int> listed; // in the question, in this order
+        std::vector<int> notListed;
+        QString count; // "等 N 名", or empty
+    } cases[] = {
+        {"ours and theirs", true, {860}, false, {852, 860}, {850, 851}, {}},
+        {"ten and then how many",
+         true,
+         {850, 851, 853, 854, 855, 856, 857, 858, 859, 860, 999},
+         false,
+         {850, 851, 852, 853, 854, 855, 856, 857, 858, 859},
+         {860, 999},
+         "等 12 名"},
+        {"only bytes outside the records", false, {}, true, {}, {850, 852}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(f.officerFilePath, loaded);
+        f.dialogs.saveAnswers = {SaveAnswer::Discard}; // the last case's commit
+        f.open(f.officerFilePath);
+        ASSERT_FALSE(w.document().hasUnsavedChanges());
+        if (c.commit) {
+            commitLeadership(QStringLiteral("77"));
+        }
+        QByteArray disk = loaded;
+        for (int officer : c.theirs) {
+            disk[officerByte(officer)] = char(disk[officerByte(officer)] ^ 0x21);
+        }
+        if (c.header) {
+            disk[3] = char(disk[3] ^ 0x21);
+        }
+        writeFile(f.officerFilePath, disk);
+        f.dialogs.askAnswers.push_back(2); // 取消
+        w.S1Click();
+
+        ASSERT_EQ(f.dialogs.count(ScriptedDialogs::Shown::Ask), 1);
+        const QString text = f.dialogs.shown.back().text;
+        QStringList listed;
+        for (int officer : c.listed) {
+            listed << named(officer);
+        }
+        if (listed.isEmpty()) {
+            EXPECT_TRUE(text.contains(QStringLiteral("武将数据与内存中的相同")))
+                << qPrintable(text);
+        } else {
+            EXPECT_TRUE(text.contains(QStringLiteral("与内存中不同的武将：") +
+                                      listed.join(QStringLiteral("、"))))
+                << qPrintable(text);
+        }
+        for (int officer : c.notListed) {
+            EXPECT_FALSE(text.contains(named(officer))) << officer << "\n" << qPrintable(text);
+        }
+        EXPECT_EQ(text.contains(QStringLiteral("等 ")), !c.count.isEmpty());
+        EXPECT_TRUE(c.count.isEmpty() || text.contains(c.count)) << qPrintable(text);
+
+        ASSERT_EQ(f.dialogs.lastButtons.size(), 3);
+        EXPECT_EQ(f.dialogs.lastButtons[2], QStringLiteral("取消"));
+        EXPECT_EQ(f.dialogs.lastDefaultButton, 2) << "Return cancels";
+        EXPECT_EQ(f.dialogs.lastEscapeButton, 2) << "Esc cancels";
+        EXPECT_EQ(readFile(f.officerFilePath), disk);
+        f.dialogs.shown.clear();
+    }
+}
+
+// Another program writes the file again while the question is open: 覆盖 does not write over
+// a version nobody was asked about; the question comes again, about what is there now.
+TEST_F(Safety, AChangeWhileTheQuestionIsOpenIsAskedAboutAgain)
+{
+    commitLeadership(QStringLiteral("77"));
+    writeFile(f.officerFilePath, theirs(11));
+    int asked = 0;
+    f.dialogs.whileAsking = [&](const QString&) {
+        if (++asked == 1) {
+            writeFile(f.officerFilePath, theirs(12));
+        }
+    };
+    f.dialogs.askAnswers = {0, 2}; // 覆盖, then 取消
+    w.S1Click();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(f.dialogs.errors().empty());
+    EXPECT_EQ(readFile(f.officerFilePath), theirs(12)) << "theirs stays";
+    EXPECT_TRUE(w.document().hasUnsavedChanges()) << "and ours in memory";
+
+    asked = 0;
+    writeFile(f.officerFilePath, theirs(11));
+    f.dialogs.askAnswers = {0, 0}; // 覆盖 twice
+    w.S1Click();
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(w.document().hasUnsavedChanges());
+    EXPECT_EQ(leadershipInMemory(), 77);
+    EXPECT_EQ(readFile(f.officerFilePath)[qsizetype(
+                  kHeaderSize + recordOffsetInImage(slotOfOfficer(kEdited)) + leadership.offset)],
+              char(77));
+    const auto backups =
+        listBackups(w.document().backupFolder(), QFileInfo(f.officerFilePath).fileName());
+    ASSERT_FALSE(backups.empty());
+    EXPECT_EQ(readFile(backups.back().path), theirs(12)) << "the version overwritten is backed up";
+    f.dialogs.whileAsking = {};
 }
 
 TEST_F(Safety, AReloadOfUnsavedRecordsAsksWhenTheFileChangedElsewhere)

@@ -2,15 +2,18 @@
 // scratch folder, with its backups and settings redirected there. Golden outputs of list, show,
 // export and diff on the sample file; the exit codes; every bad input refused with a message
 // naming the file, exit 2 and nothing written; import then export giving the same document;
-// check finding each kind of problem in a file made for it and nothing in a clean one.
+// check finding each kind of problem in a file made for it and nothing in a clean one; two
+// imports into one file at the same moment.
 //
 // The goldens live in tests/cli/golden/; VELTRANE_UPDATE_GOLDEN=1 writes them afresh from the
 // program's output (then read them before committing).
+#include <cstdio>
 #include <functional>
 #include <random>
 
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -116,9 +119,11 @@ protected:
         return start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, input);
     }
 
-    Ran start(const QString& command, const QStringList& args, const QByteArray& input) const
+    // Starts veltrane-cli with `args`, its backups and settings in the scratch folder.
+    void start(QProcess& p, const QStringList& args) const { launch(p, program(), args); }
+
+    void launch(QProcess& p, const QString& command, const QStringList& args) const
     {
-        QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         // Where QStandardPaths puts the backups and looks for the settings: the scratch folder.
         env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
@@ -129,6 +134,12 @@ protected:
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir_.path());
         p.start(command, args);
+    }
+
+    Ran start(const QString& command, const QStringList& args, const QByteArray& input) const
+    {
+        QProcess p;
+        launch(p, command, args);
         if (!p.waitForStarted(10000)) {
             ADD_FAILURE() << "veltrane-cli did not start: " << p.errorString().toStdString();
             return {};
@@ -531,10 +542,16 @@ TEST_F(Cli, BadOfficerFilesAreRefusedAndNothingIsWritten)
         QString file;
         const char* reason;
     };
+    // 1 GiB with holes, outside the scratch folder, which snapshot() reads whole.
+    QTemporaryDir elsewhere;
+    const QString huge = elsewhere.filePath(QStringLiteral("huge.s11"));
+    writeFile(huge, sampleBytes());
+    ASSERT_TRUE(QFile::resize(huge, qint64(1) << 30));
     std::vector<Bad> bad = {
         {"missing", missing, "No such file or directory"},
         {"short", shortFile, "短于新武将档"},
         {"a folder", folder, "不是普通文件"},
+        {"far larger than an officer file", huge, "文件过大：1,073,741,824 字节"},
     };
     if (geteuid() != 0) { // root reads it anyway
         bad.push_back({"unreadable", locked, "Permission denied"});
@@ -572,10 +589,10 @@ TEST_F(Cli, BadOfficerFilesAreRefusedAndNothingIsWritten)
     for (const Bad& b : bad) {
         for (const auto& command : commands) {
             const QStringList args = command(b.file);
-            const bool shortInput =
-                b.file == shortFile && args[0] == u"import" && args[2] == b.file;
-            if (shortInput || (b.file == shortFile && args[0] == u"check")) {
-                continue; // a short document is a bad document; check reports a short file
+            const bool asDocument = args[0] == u"import" && args[2] == b.file;
+            if ((asDocument && (b.file == shortFile || b.file == huge)) ||
+                (b.file == shortFile && args[0] == u"check")) {
+                continue; // a bad document is refused as such; check reports a short file
             }
             SCOPED_TRACE(std::string(b.tag) + ": " + args.join(u' ').toStdString());
             const Ran r = run(args);
@@ -720,6 +737,84 @@ TEST_F(Cli, ImportBacksUpAndPrintsWhatChanged)
     // Every field the form shows is now 850's.
     EXPECT_EQ(run({"show", sample_, "860"}).out.replace("860", "850"),
               run({"show", sample_, "850"}).out.replace("860", "850"));
+}
+
+// Two imports into one file at the same moment, one changing 850 and the other 999, 100 times:
+// each run either writes its change and says so, or is refused (the other was saving, or had
+// just written the file) and writes nothing. A change reported as written is never lost.
+TEST_F(Cli, TwoImportsAtOnceNeverLoseAChangeReportedAsWritten)
+{
+    constexpr int kRounds = 100;
+    const QByteArray original = sampleBytes();
+    const struct Side
+    {
+        int officer;
+        QString document;
+    } sides[] = {{850, path(QStringLiteral("850.json"))}, {999, path(QStringLiteral("999.json"))}};
+    const auto leadershipOf = [](const QByteArray& file, int officer) {
+        return int(std::uint8_t(file[qsizetype(
+            kHeaderSize + recordOffsetInImage(slotOfOfficer(officer)) + leadership.offset)]));
+    };
+    for (const Side& side : sides) {
+        QByteArray changed = original;
+        recordAt(changed, side.officer)[leadership.offset] = char(123);
+        OfficerFile image;
+        std::copy_n(changed.constData() + kHeaderSize, kImageSize,
+                    reinterpret_cast<char*>(image.bytes().data()));
+        writeFile(side.document, exportOfficers(image, std::vector<int>{side.officer},
+                                                OfficerFormat::Json, test::shippedTables()));
+        ASSERT_NE(leadershipOf(original, side.officer), 123);
+    }
+
+    int bothWritten = 0;
+    int refusedChanged = 0;
+    int refusedLocked = 0;
+    QElapsedTimer took;
+    took.start();
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        writeFile(sample_, original);
+        QProcess runs[2];
+        for (int i = 0; i < 2; ++i) {
+            start(runs[i], {"import", sample_, sides[i].document});
+        }
+        for (QProcess& p : runs) {
+            if (!p.waitForFinished(30000)) {
+                p.kill();
+                p.waitForFinished();
+            }
+        }
+        const QByteArray disk = readFile(sample_);
+        int written = 0;
+        for (int i = 0; i < 2; ++i) {
+            QProcess& p = runs[i];
+            ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
+            const QString err = QString::fromUtf8(p.readAllStandardError());
+            const bool onDisk = leadershipOf(disk, sides[i].officer) == 123;
+            if (p.exitCode() == 0) {
+                EXPECT_TRUE(err.contains(QStringLiteral("已写入 1 名武将的改动")))
+                    << err.toStdString();
+                EXPECT_TRUE(onDisk) << sides[i].officer << " reported written and lost";
+                ++written;
+                continue;
+            }
+            EXPECT_EQ(p.exitCode(), 2) << err.toStdString();
+            EXPECT_FALSE(onDisk) << sides[i].officer << " refused and written";
+            if (err.contains(QStringLiteral("读取后已被其他程序改动，没有写入"))) {
+                ++refusedChanged;
+            } else if (err.contains(QStringLiteral("另一个程序正在保存此文件"))) {
+                ++refusedLocked;
+            } else {
+                ADD_FAILURE() << "refused for another reason: " << err.toStdString();
+            }
+        }
+        EXPECT_GE(written, 1) << "one of two imports always gets through";
+        bothWritten += written == 2 ? 1 : 0;
+    }
+    std::printf("[ race     ] %d rounds in %lld ms: both written %d, one refused as changed "
+                "elsewhere %d, one refused while the other saved %d\n",
+                kRounds, static_cast<long long>(took.elapsed()), bothWritten, refusedChanged,
+                refusedLocked);
 }
 
 TEST_F(Cli, CheckFindsEachKindOfProblem)

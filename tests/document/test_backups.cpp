@@ -474,8 +474,24 @@ TEST_F(BackupTest, WhatTheFileHoldsNowIsComparedWithTheLastLoadOrSave)
     doc.load(path);
     doc.save();
     test::writeFile(path, officerFileBytes(3));
-    ASSERT_TRUE(doc.changedElsewhere());
-    doc.save();
+    const std::optional<FileContent> theirs = doc.changedElsewhere();
+    ASSERT_TRUE(theirs);
+    // A save not told of their bytes looks again under its lock and writes nothing.
+    const std::size_t backupsBefore = backups().size();
+    EXPECT_THROW(doc.save(), ChangedElsewhereError);
+    EXPECT_EQ(test::readFile(path), officerFileBytes(3));
+    EXPECT_EQ(backups().size(), backupsBefore);
+    // Changed once more after the caller looked: what it agreed to overwrite is not there now.
+    test::writeFile(path, officerFileBytes(4));
+    try {
+        doc.save(theirs->stamp);
+        ADD_FAILURE() << "the save wrote over a version nobody agreed to overwrite";
+    } catch (const ChangedElsewhereError& e) {
+        EXPECT_EQ(e.theirs().bytes, officerFileBytes(4)) << "the error carries what is there now";
+    }
+    EXPECT_EQ(test::readFile(path), officerFileBytes(4));
+    test::writeFile(path, officerFileBytes(3));
+    doc.save(theirs->stamp);
     EXPECT_FALSE(doc.changedElsewhere());
     EXPECT_EQ(test::readFile(backups().back().path), officerFileBytes(3))
         << "overwriting a file changed elsewhere backs up what is on disk now";

@@ -1,8 +1,17 @@
 // The open officer file on its own: what load, reload and save do to the records in memory, the
-// path and "unsaved", and that a failed load leaves the open file as it was.
+// path and "unsaved", and that a failed load leaves the open file as it was; a save waiting for
+// another saver's lock; a file far too large for an officer file.
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "common/FileLock.h"
 #include "common/IoError.h"
 #include "document/OfficerDocument.h"
 #include "support/TempDir.h"
@@ -66,6 +75,75 @@ TEST_F(DocumentTest, AFailedLoadKeepsTheOpenFileAndItsChanges)
     EXPECT_EQ(doc.path(), path);
     EXPECT_TRUE(doc.image() == changed);
     EXPECT_TRUE(doc.hasUnsavedChanges());
+}
+
+// Another save of the file (another window, veltrane-cli) holds the lock: this one waits for it,
+// and writes nothing when it is not let go.
+TEST_F(DocumentTest, ASaveWaitsForAnotherSaveOfTheFile)
+{
+    const QString path = makeFile(QStringLiteral("MakeData.s11"));
+    const QByteArray before = test::readFile(path);
+    doc.load(path);
+    doc.image().bytes()[7] ^= 0xFF;
+
+    {
+        const FileLock other(path);
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            doc.save();
+            ADD_FAILURE() << "saved while another save held the file";
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("另一个程序正在保存此文件\n") +
+                                       QDir::toNativeSeparators(path));
+        }
+        EXPECT_GE(waited.elapsed(), FileLock::kDefaultWait.count());
+        EXPECT_EQ(test::readFile(path), before);
+        EXPECT_FALSE(QFileInfo::exists(doc.backupFolder())) << "nor a backup taken";
+        EXPECT_TRUE(doc.hasUnsavedChanges());
+    }
+
+    // Let go while the save waits: it goes through.
+    std::optional<FileLock> brief(std::in_place, path);
+    std::thread release([&brief] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        brief.reset();
+    });
+    EXPECT_NO_THROW(doc.save());
+    release.join();
+    EXPECT_FALSE(doc.hasUnsavedChanges());
+    EXPECT_EQ(std::uint8_t(test::readFile(path)[qsizetype(kHeaderSize) + 7]),
+              doc.image().bytes()[7]);
+}
+
+// 1 GiB with holes: refused at once by the load, and by a save when the file grew after it.
+TEST_F(DocumentTest, AFileFarLargerThanAnOfficerFileIsRefusedBeforeItIsRead)
+{
+    const QString path = makeFile(QStringLiteral("MakeData.s11"));
+    const QString huge = makeFile(QStringLiteral("huge.s11"));
+    ASSERT_TRUE(QFile::resize(huge, qint64(1) << 30));
+    const QString expected = QStringLiteral("文件过大：1,073,741,824 字节");
+
+    doc.load(path);
+    try {
+        doc.load(huge);
+        ADD_FAILURE() << "opened";
+    } catch (const IoError& e) {
+        EXPECT_TRUE(e.text().startsWith(expected)) << e.message().toStdString();
+        EXPECT_EQ(e.path(), huge);
+    }
+    EXPECT_EQ(doc.path(), path);
+
+    doc.image().bytes()[7] ^= 0xFF;
+    ASSERT_TRUE(QFile::resize(path, qint64(1) << 30));
+    EXPECT_FALSE(doc.changedElsewhere()) << "left to the save, which says why";
+    try {
+        doc.save();
+        ADD_FAILURE() << "saved";
+    } catch (const IoError& e) {
+        EXPECT_TRUE(e.text().startsWith(expected)) << e.message().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(doc.backupFolder())) << "no gigabyte copied into a backup";
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 // Fault injection through the real main window: between opening the officer file and saving or
 // reloading it the file is deleted, made read-only, truncated or replaced by a folder; the save
 // meets a full device; the settings folder is read-only; the portrait archive disappears after
-// start-up; the backup before a save meets a read-only folder or a full device; the file is
-// written by another program between the load and the save; the save reads back other bytes than
-// it wrote. Each fault shows one error box (or, for a change made elsewhere, the question),
-// leaves the records in memory (with the commit not yet saved) intact, and a later save to a
-// healthy file writes them.
+// start-up; the backup before a save meets a read-only folder or a full device; a write fails
+// part-way; the file is written by another program between the load and the save; the save reads
+// back other bytes than it wrote. Each fault shows one error box (or, for a change made elsewhere,
+// the question), leaves the records in memory (with the commit not yet saved) intact, and a later
+// save to a healthy file writes them.
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -27,6 +28,8 @@
 #include "resources/Resources.h"
 #include "support/FaultFiles.h"
 #include "support/MainWindowFixture.h"
+
+#include <sys/resource.h>
 
 using namespace veltrane;
 using veltrane::test::MainWindowFixture;
@@ -234,17 +237,23 @@ TEST(FileFaults, SaveOntoAFullDeviceShowsOneErrorAndKeepsTheRecords)
     }
     const QByteArray holes = readFile(mountPoint.path() + QStringLiteral("/MakeData.s11"));
     Session s(mountPoint.path(), holes);
-    // Session rewrote the file with its bytes; make the records holes again.
+    // Session rewrote the file with its bytes; make the second half of the records holes again.
+    // The commit (852) lies in the first half, which a write would overwrite before it met the
+    // holes.
     {
         QFile sparse(s.path);
-        ASSERT_TRUE(sparse.resize(qint64(kHeaderSize)));
+        ASSERT_TRUE(sparse.resize(qint64(kHeaderSize + kImageSize / 2)));
         ASSERT_TRUE(sparse.resize(qint64(kMinimumFileSize)));
     }
+    const QByteArray before = readFile(s.path);
     ASSERT_GT(device.fill(QStringLiteral("filler")), 0);
     s.w->S1Click();
     ASSERT_FALSE(s.newErrors().empty());
     EXPECT_TRUE(s.newErrors().front().contains(QStringLiteral("No space left on device")))
         << s.newErrors().front().toStdString();
+    EXPECT_TRUE(s.newErrors().front().contains(QStringLiteral("文件没有改动")))
+        << s.newErrors().front().toStdString();
+    EXPECT_TRUE(readFile(s.path) == before) << "the save stopped before its first byte";
     ASSERT_NO_FATAL_FAILURE(s.expectOneErrorAndRecordsIntact(QStringLiteral("MakeData.s11")));
 
     // Room again: the same save goes through.
@@ -263,6 +272,70 @@ TEST(FileFaults, SaveInPlaceOnAFullDeviceNeedsNoRoomAndSucceeds)
     ASSERT_GT(device.fill(QStringLiteral("filler")), 0);
     // The file's blocks are all there: overwriting them in place takes nothing new.
     ASSERT_NO_FATAL_FAILURE(s.expectSaveSucceeds());
+}
+
+// Lets a write in this process run only up to `bytes` into any file (a short write, then "File
+// too large"), as a device failing part-way would.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previousSignal_)(int) = nullptr;
+};
+
+// The second save of a session fails after its first 60,000 bytes: 850's change is in the file,
+// 999's is not. The message says the file may be partly written and names the backup.
+TEST(FileFaults, AWriteThatFailsPartWaySaysSoAndNamesTheBackup)
+{
+    Session s;
+    ASSERT_NO_FATAL_FAILURE(s.expectSaveSucceeds()); // takes the backup
+    const auto backups =
+        listBackups(s.w->document().backupFolder(), QStringLiteral("MakeData.s11"));
+    ASSERT_EQ(backups.size(), 1u);
+    for (int officer : {850, 999}) {
+        s.select(officer);
+        s.w->Edit10->setText(QStringLiteral("66"));
+        s.w->Button1Click();
+    }
+    s.committed = s.w->document().image();
+    const auto leadershipOnDisk = [&](int officer) {
+        return int(std::uint8_t(readFile(s.path)[qsizetype(
+            kHeaderSize + recordOffsetInImage(slotOfOfficer(officer)) + leadership.offset)]));
+    };
+    {
+        const FileSizeLimit limit(60000);
+        s.w->S1Click();
+    }
+    ASSERT_EQ(s.newErrors().size(), 1u);
+    const QString error = s.newErrors().front();
+    EXPECT_TRUE(error.contains(QStringLiteral("可能只写入了一部分"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("File too large"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(backups.back().path)))
+        << error.toStdString();
+    EXPECT_EQ(leadershipOnDisk(850), 66) << "the write did begin";
+    EXPECT_NE(leadershipOnDisk(999), 66) << "and stopped part-way";
+    ASSERT_NO_FATAL_FAILURE(s.expectOneErrorAndRecordsIntact(QStringLiteral("MakeData.s11")));
+    EXPECT_TRUE(s.w->document().hasUnsavedChanges());
+
+    ASSERT_NO_FATAL_FAILURE(s.expectSaveSucceeds());
+    EXPECT_EQ(leadershipOnDisk(999), 66);
 }
 
 TEST(SettingsFaults, ReadOnlySettingsFolderShowsOneErrorAndKeepsTheRecords)

@@ -1,7 +1,7 @@
 // Files that are not regular files where the program reads or writes one: a named pipe in place
 // of the officer file, the portrait archive, a code table or Qorvendal.ini, and links to devices
-// that read without end. Each is refused with one error box naming the path; none may block the
-// window, so every step that could runs under a watchdog.
+// that read without end; an officer file of a gigabyte. Each is refused with one error box naming
+// the path; none may block the window, so every step that could runs under a watchdog.
 #include <functional>
 
 #include <QDir>
@@ -118,6 +118,28 @@ TEST(HostileFiles, AnOfficerFileLinkedToADeviceIsRefusedAndTheOpenFileStays)
         EXPECT_TRUE(w.document().image() == before);
         EXPECT_EQ(w.ListView1->topLevelItemCount(), 150);
     }
+}
+
+// 1 GiB with holes named MakeData.s11: refused at once with its size and path, before the
+// stamp or a backup would read it whole; the open file stays.
+TEST(HostileFiles, AnOfficerFileOfAGigabyteIsRefusedWithItsSize)
+{
+    MainWindowFixture f;
+    TForm1& w = f.start();
+    f.open(f.officerFilePath);
+    const OfficerFile before = w.document().image();
+    const QString huge = f.dir.filePath(QStringLiteral("MakeData.s11"));
+    ASSERT_TRUE(QFile::copy(f.officerFilePath, huge));
+    ASSERT_TRUE(QFile::resize(huge, qint64(1) << 30));
+    f.open(huge);
+    const auto errors = f.dialogs.errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors.front().contains(QDir::toNativeSeparators(huge)))
+        << errors.front().toStdString();
+    EXPECT_TRUE(errors.front().contains(QStringLiteral("文件过大：1,073,741,824 字节")))
+        << errors.front().toStdString();
+    EXPECT_EQ(w.document().path(), f.officerFilePath);
+    EXPECT_TRUE(w.document().image() == before);
 }
 
 TEST(HostileFiles, ASettingsFileLinkedToDevZeroIsAnErrorNamingIt)

@@ -46,6 +46,10 @@ public:
     QStringList lastFolderPlaces; // and what its sidebar offered
     QString lastSaveStartPath;
     QStringList lastButtons;
+    int lastDefaultButton = -1; // the button Return presses in the last question
+    int lastEscapeButton = -1;  // and the one Esc presses
+    // Runs while a question is shown, before it is answered: what happens meanwhile elsewhere.
+    std::function<void(const QString& text)> whileAsking;
 
     void error(QWidget*, const QString& text) override { shown.push_back({Shown::Error, text}); }
     void message(QWidget*, const QString& text) override
@@ -57,10 +61,17 @@ public:
         shown.push_back({Shown::AskSave, text});
         return take(saveAnswers, SaveAnswer::Cancel);
     }
-    int ask(QWidget*, const QString& text, const QStringList& buttons) override
+    using Dialogs::ask;
+    int ask(QWidget*, const QString& text, const QStringList& buttons, int defaultButton,
+            int escapeButton) override
     {
         shown.push_back({Shown::Ask, text});
         lastButtons = buttons;
+        lastDefaultButton = defaultButton;
+        lastEscapeButton = escapeButton;
+        if (whileAsking) {
+            whileAsking(text);
+        }
         return take(askAnswers, -1);
     }
     std::optional<QString> saveFile(QWidget*, const QString& startPath,
