@@ -99,6 +99,7 @@ TForm1::TForm1(Dialogs& dialogs, const Places& places, QWidget* parent)
     setUpOfficerExchange();
     connectControls();
     watchFormEdits();
+    confirmOnEnter();
 
     // The client area is fixed; the menu bar sits above it, as on the game's home platform, and
     // the status bar below it.
