@@ -106,3 +106,44 @@ TEST(FormFocus, ClosedChoiceBoxesShowTheStartOfTheirTextAndCutNoCharacter)
     EXPECT_NE(closedChoiceText(*w.ComboBox3), w.ComboBox3->currentText())
         << "the growth type 早熟持续型 does not fit its box";
 }
+
+TEST(FormFocus, TabFollowsThePage)
+{
+    const QStringList expected = {
+        "ListView1",
+        // 个人
+        "Edit15", "Edit16", "Edit17", "Edit18", "Edit19", "Edit20", "ComboBox1", "Button3",
+        // 形象
+        "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8", "Edit9", "Edit23", "Edit21",
+        "Edit22",
+        // 能力
+        "Edit10", "Edit11", "Edit12", "Edit13", "Edit14", "ComboBox3", "ComboBox4", "ComboBox5",
+        "ComboBox6", "ComboBox7", "ComboBox2",
+        // 兵种属性
+        "ComboBox13", "ComboBox14", "ComboBox15", "ComboBox16", "ComboBox17", "ComboBox18",
+        // 性格
+        "ComboBox8", "ComboBox9", "ComboBox10", "ComboBox11", "ComboBox19", "ComboBox20",
+        "ComboBox21", "ComboBox22", "ComboBox12", "ComboBox23",
+        // 舌战特技
+        "CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5",
+        // 列传
+        "Memo1",
+        // 人际关系, 亲近武将, 厌恶武将
+        "ComboBox24", "ComboBox25", "ComboBox26", "Edit25", "Edit24", "Edit1", "ComboBox28",
+        "ComboBox29", "ComboBox30", "ComboBox31", "ComboBox32", "ComboBox33", "ComboBox34",
+        "ComboBox35", "ComboBox36", "ComboBox37", "ComboBox38", "ComboBox39", "ComboBox40",
+        // 确认, 取消
+        "Button1", "Button2"};
+
+    MainWindowFixture f;
+    TForm1& w = f.start();
+    f.open(f.officerFilePath); // enables 选择头像
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.ListView1->setFocus(Qt::TabFocusReason);
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (qsizetype i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(visited, expected);
+}
