@@ -5,8 +5,10 @@
 #include <functional>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -286,8 +288,11 @@ TEST(UnconfirmedTyping, EnterConfirmsAndTheMemoKeepsEnterForItsLineBreaks)
         QWidget* box = c.box(w);
         box->setFocus();
         if (auto* choice = qobject_cast<QComboBox*>(box)) {
-            QTest::keyClicks(choice,
-                             choice->itemText((choice->currentIndex() + 1) % choice->count()));
+            // Typed through the input method, as Chinese text is.
+            QInputMethodEvent typed;
+            typed.setCommitString(choice->itemText((choice->currentIndex() + 1) % choice->count()));
+            choice->lineEdit()->selectAll();
+            QApplication::sendEvent(choice, &typed);
         } else if (auto* memo = qobject_cast<QPlainTextEdit*>(box)) {
             memo->moveCursor(QTextCursor::End);
             QTest::keyClicks(memo, QStringLiteral("x"));
