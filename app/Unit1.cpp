@@ -128,6 +128,7 @@ TForm1::TForm1(Dialogs& dialogs, const Places& places, QWidget* parent)
     setUpOfficerExchange();
     connectControls();
     watchFormEdits();
+    confirmOnEnter();
 
     // The client area is fixed; the menu bar sits above it, as on the game's home platform, and
     // the status bar below it.
@@ -168,8 +169,11 @@ void TForm1::fitToScreen(QWidget* client)
     scroll->setObjectName(QStringLiteral("ClientScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(false);
-    setCentralWidget(scroll);
+    // Taken out first: a central widget that is replaced is deleted on the next turn of the event
+    // loop, and with it every control of the form.
+    takeCentralWidget();
     scroll->setWidget(client);
+    setCentralWidget(scroll);
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const QSize largest(full.width() + bar, full.height() + bar);
     setMinimumSize(0, 0);

@@ -220,6 +220,13 @@ private:
     // Shows the selected officer; when that drops unconfirmed edits of the officer shown before,
     // the status bar says so.
     void showSelectedOfficer(bool noteDroppedEdits);
+    // A new row selected while the form holds unconfirmed typing asks the question of
+    // settleUnconfirmedEdits about the officer shown; false (the shown row selected again, the
+    // typing kept) for 取消, and for a click on the shown officer's own row.
+    bool settleRowChange();
+    bool keepingShownRow_ = false; // after 取消, until the list is done selecting
+    // Enter in an edit box or choice box of the form, and Ctrl+Enter in the memo, press 确认.
+    void confirmOnEnter();
     void scheduleFormCheck();
     void watchFormEdits();
     QString numberedName(int slot) const;

@@ -1,8 +1,15 @@
 // The main window's handlers of the officer list and the editor form: showing the selected
 // officer, ordering the list, committing the form into its record and cancelling edits. The work
 // is the editor's; this routes to it.
+#include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "app/Unit1.h"
@@ -63,7 +70,109 @@ void TForm1::nameSharedPortrait()
 
 void TForm1::ListView1Click()
 {
-    handle([&] { showSelectedOfficer(true); });
+    handle([&] {
+        if (settleRowChange()) {
+            showSelectedOfficer(true);
+        }
+    });
+}
+
+bool TForm1::settleRowChange()
+{
+    if (keepingShownRow_) {
+        return false;
+    }
+    const std::optional<int> selected = selectedSlot(ListView1);
+    if (!selected || !shownSlot_ || !formHasUnconfirmedEdits()) {
+        return true;
+    }
+    if (*selected == *shownSlot_) {
+        return false;
+    }
+    const int shown = *shownSlot_;
+    const auto select = [this](QTreeWidgetItem* row) {
+        const QSignalBlocker blocker(ListView1);
+        ListView1->setCurrentItem(row);
+    };
+    // The view may not be done selecting the row it was asked for (a key press selects it
+    // twice), so the shown officer's row is selected again once it is; until then no row change
+    // asks again.
+    const auto keepShownRow = [this, shown, select] {
+        keepingShownRow_ = true;
+        QTimer::singleShot(0, this, [this, shown, select] {
+            keepingShownRow_ = false;
+            if (shownSlot_ == shown) {
+                select(rowOfSlot(ListView1, shown));
+            }
+        });
+    };
+    QTreeWidgetItem* wanted = ListView1->selectedItems().front();
+    // The question is about the officer the form shows, so its row is selected while it is
+    // asked; a commit stores into it, and 取消 or a refused commit leave it selected.
+    select(rowOfSlot(ListView1, shown));
+    bool settled = false;
+    try {
+        settled = settleUnconfirmedEdits();
+    } catch (...) {
+        keepShownRow();
+        throw;
+    }
+    if (!settled) {
+        keepShownRow();
+        return false;
+    }
+    select(wanted);
+    return true;
+}
+
+namespace {
+
+// Presses a button for Enter in the watched boxes; in a memo, whose Enter is a line break, for
+// Ctrl+Enter.
+class EnterPresses final : public QObject
+{
+public:
+    EnterPresses(QAbstractButton* button, QObject* parent) : QObject(parent), button_(button) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) {
+            return false;
+        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) {
+            return false;
+        }
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool memo = qobject_cast<QPlainTextEdit*>(watched) != nullptr;
+        if (modifiers != (memo ? Qt::ControlModifier : Qt::NoModifier)) {
+            return false;
+        }
+        button_->click();
+        return true;
+    }
+
+private:
+    QAbstractButton* button_;
+};
+
+} // namespace
+
+void TForm1::confirmOnEnter()
+{
+    auto* filter = new EnterPresses(Button1, this);
+    QWidget* client = Button1->parentWidget();
+    for (QLineEdit* box : client->findChildren<QLineEdit*>()) {
+        // A choice box's own field is reached through the box, which has the focus.
+        if (!qobject_cast<QComboBox*>(box->parentWidget())) {
+            box->installEventFilter(filter);
+        }
+    }
+    for (QComboBox* box : client->findChildren<QComboBox*>()) {
+        box->installEventFilter(filter);
+    }
+    Memo1->installEventFilter(filter);
 }
 
 void TForm1::ListView1Change()

@@ -32,18 +32,6 @@ namespace {
 
 const QString kUnconfirmedQuestion = QStringLiteral("当前武将的修改尚未确认，是否确认？");
 
-QTreeWidgetItem* rowOfSlot(QTreeWidget* list, int slot)
-{
-    const QString caption = QString::number(officerOfSlot(slot));
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = list->topLevelItem(i);
-        if (row->text(NumberColumn) == caption) {
-            return row;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 // One step of the undo stack: the document's bytes, the window's refresh.

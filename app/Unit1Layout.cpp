@@ -1,5 +1,7 @@
 // The main window's form as data: one row per control, in tab order, positions relative to the
 // parent's top-left corner (a group box's own corner for its children, as the form was drawn).
+// The groups are listed in the order a player reads and fills the form: the list, 个人 (the
+// names first), 形象, 能力, 兵种属性, 性格, 舌战特技, 列传, 人际关系, then 确认 and 取消.
 #include "app/Unit1Layout.h"
 
 #include <iterator>
@@ -51,6 +53,24 @@ constexpr Member<QGroupBox> kClient = nullptr;
 const Row kLayout[] = {
     {CONTROL(GroupBox1), kClient, 8, 8, 361, 585, "新武将"},
     {CONTROL(ListView1), IN(GroupBox1), 8, 16, 345, 561, ""},
+
+    {CONTROL(GroupBox10), kClient, 376, 128, 225, 129, "个人"},
+    {LABEL(Edit15), IN(GroupBox10), 8, 16, 0, 0, "姓"},
+    {CONTROL(Edit15), IN(GroupBox10), 24, 16, 41, 20, ""},
+    {LABEL(Edit16), IN(GroupBox10), 8, 40, 0, 0, "名"},
+    {CONTROL(Edit16), IN(GroupBox10), 24, 40, 41, 20, ""},
+    {LABEL(Edit17), IN(GroupBox10), 8, 64, 0, 0, "字"},
+    {CONTROL(Edit17), IN(GroupBox10), 24, 64, 41, 20, ""},
+    {LABEL(Edit18), IN(GroupBox10), 72, 16, 0, 0, "出生年"},
+    {CONTROL(Edit18), IN(GroupBox10), 112, 16, 33, 20, ""},
+    {LABEL(Edit19), IN(GroupBox10), 72, 40, 0, 0, "登场年"},
+    {CONTROL(Edit19), IN(GroupBox10), 112, 40, 33, 20, ""},
+    {LABEL(Edit20), IN(GroupBox10), 72, 64, 0, 0, "死亡年"},
+    {CONTROL(Edit20), IN(GroupBox10), 112, 64, 33, 20, ""},
+    {CONTROL(Image1), IN(GroupBox10), 152, 16, 64, 80, ""},
+    {LABEL(ComboBox1), IN(GroupBox10), 8, 101, 0, 0, "性别"},
+    {CONTROL(ComboBox1), IN(GroupBox10), 40, 101, 41, 20, ""},
+    {CONTROL(Button3), IN(GroupBox10), 152, 101, 65, 20, "选择头像"},
 
     {CONTROL(GroupBox2), kClient, 376, 8, 225, 113, "形象"},
     {LABEL(Edit2), IN(GroupBox2), 8, 16, 0, 0, "帽子"},
@@ -114,9 +134,6 @@ const Row kLayout[] = {
     {LABEL(ComboBox18), IN(GroupBox4), 136, 48, 0, 0, "水军"},
     {CONTROL(ComboBox18), IN(GroupBox4), 160, 48, 41, 20, ""},
 
-    {CONTROL(GroupBox5), kClient, 656, 264, 169, 137, "列传"},
-    {CONTROL(Memo1), IN(GroupBox5), 8, 16, 153, 113, ""},
-
     {CONTROL(GroupBox6), kClient, 376, 264, 201, 137, "性格"},
     {LABEL(ComboBox8), IN(GroupBox6), 8, 16, 0, 0, "舌战"},
     {CONTROL(ComboBox8), IN(GroupBox6), 40, 16, 57, 20, ""},
@@ -140,6 +157,16 @@ const Row kLayout[] = {
     {LABEL(ComboBox23), IN(GroupBox6), 104, 108, 0, 0, "地元"},
     {std::monostate{}, "ComboBox23Label2", IN(GroupBox6), 104, 120, 0, 0, "执着"},
     {CONTROL(ComboBox23), IN(GroupBox6), 136, 112, 57, 20, ""},
+
+    {CONTROL(GroupBox11), kClient, 584, 264, 65, 137, "舌战特技"},
+    {CONTROL(CheckBox1), IN(GroupBox11), 8, 16, 49, 17, "大喝"},
+    {CONTROL(CheckBox2), IN(GroupBox11), 8, 40, 49, 17, "诡辩"},
+    {CONTROL(CheckBox3), IN(GroupBox11), 8, 64, 49, 17, "无视"},
+    {CONTROL(CheckBox4), IN(GroupBox11), 8, 88, 49, 17, "镇静"},
+    {CONTROL(CheckBox5), IN(GroupBox11), 8, 112, 49, 17, "逆上"},
+
+    {CONTROL(GroupBox5), kClient, 656, 264, 169, 137, "列传"},
+    {CONTROL(Memo1), IN(GroupBox5), 8, 16, 153, 113, ""},
 
     {CONTROL(GroupBox7), kClient, 376, 408, 449, 161, "人际关系"},
     {LABEL(ComboBox24), IN(GroupBox7), 8, 16, 0, 0, "父亲"},
@@ -175,31 +202,6 @@ const Row kLayout[] = {
 
     {CONTROL(Button1), kClient, 696, 576, 57, 20, "确认"},
     {CONTROL(Button2), kClient, 768, 576, 57, 20, "取消"},
-
-    {CONTROL(GroupBox10), kClient, 376, 128, 225, 129, "个人"},
-    {LABEL(Edit15), IN(GroupBox10), 8, 16, 0, 0, "姓"},
-    {CONTROL(Edit15), IN(GroupBox10), 24, 16, 41, 20, ""},
-    {LABEL(Edit16), IN(GroupBox10), 8, 40, 0, 0, "名"},
-    {CONTROL(Edit16), IN(GroupBox10), 24, 40, 41, 20, ""},
-    {LABEL(Edit17), IN(GroupBox10), 8, 64, 0, 0, "字"},
-    {CONTROL(Edit17), IN(GroupBox10), 24, 64, 41, 20, ""},
-    {LABEL(Edit18), IN(GroupBox10), 72, 16, 0, 0, "出生年"},
-    {CONTROL(Edit18), IN(GroupBox10), 112, 16, 33, 20, ""},
-    {LABEL(Edit19), IN(GroupBox10), 72, 40, 0, 0, "登场年"},
-    {CONTROL(Edit19), IN(GroupBox10), 112, 40, 33, 20, ""},
-    {LABEL(Edit20), IN(GroupBox10), 72, 64, 0, 0, "死亡年"},
-    {CONTROL(Edit20), IN(GroupBox10), 112, 64, 33, 20, ""},
-    {CONTROL(Image1), IN(GroupBox10), 152, 16, 64, 80, ""},
-    {LABEL(ComboBox1), IN(GroupBox10), 8, 101, 0, 0, "性别"},
-    {CONTROL(ComboBox1), IN(GroupBox10), 40, 101, 41, 20, ""},
-    {CONTROL(Button3), IN(GroupBox10), 152, 101, 65, 20, "选择头像"},
-
-    {CONTROL(GroupBox11), kClient, 584, 264, 65, 137, "舌战特技"},
-    {CONTROL(CheckBox1), IN(GroupBox11), 8, 16, 49, 17, "大喝"},
-    {CONTROL(CheckBox2), IN(GroupBox11), 8, 40, 49, 17, "诡辩"},
-    {CONTROL(CheckBox3), IN(GroupBox11), 8, 64, 49, 17, "无视"},
-    {CONTROL(CheckBox4), IN(GroupBox11), 8, 88, 49, 17, "镇静"},
-    {CONTROL(CheckBox5), IN(GroupBox11), 8, 112, 49, 17, "逆上"},
 };
 
 #undef CONTROL

@@ -7,11 +7,15 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include "editor/DropDownWidth.h"
 
@@ -25,6 +29,16 @@ int firstItemStartingWith(const QComboBox& box, const QString& text)
         }
     }
     return -1;
+}
+
+QString closedChoiceText(const QComboBox& box)
+{
+    const QLineEdit* edit = box.lineEdit();
+    const QString text = box.currentText();
+    if (!edit) {
+        return text;
+    }
+    return edit->fontMetrics().elidedText(text, Qt::ElideRight, choiceTextRect(edit).width());
 }
 
 namespace {
@@ -57,6 +71,41 @@ protected:
         completing_ = !removesText(event);
         QLineEdit::keyPressEvent(event);
         completing_ = true;
+    }
+
+    // The field scrolls to keep its cursor in view, so a cursor left at the end of a long text
+    // shows its end with the first character cut in half. Tab still selects the whole text, with
+    // the cursor at its start; a click leaves the cursor where it was put.
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QLineEdit::focusInEvent(event);
+        if (event->reason() != Qt::MouseFocusReason && selectedText() == text()) {
+            setSelection(int(text().size()), -int(text().size()));
+        }
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QLineEdit::focusOutEvent(event);
+        if (event->reason() != Qt::PopupFocusReason) {
+            setCursorPosition(0);
+        }
+    }
+
+    // A closed box whose text does not fit ends it with "…" rather than cutting a character.
+    void paintEvent(QPaintEvent* event) override
+    {
+        const QString shown = closedChoiceText(*box_);
+        if (hasFocus() || shown == text()) {
+            QLineEdit::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        QStyleOptionFrame panel;
+        initStyleOption(&panel);
+        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+        painter.setPen(
+            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+        painter.drawText(choiceTextRect(this), Qt::AlignLeft | Qt::AlignVCenter, shown);
     }
 
 private:

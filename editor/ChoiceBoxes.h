@@ -77,9 +77,15 @@ private:
 // The first item of `box` whose text begins with `text`, or -1: what typing `text` selects.
 int firstItemStartingWith(const QComboBox& box, const QString& text);
 
+// What `box` shows while it has no focus: its text, or the start of it and "…" when the whole
+// does not fit, so that no character is cut. The box keeps its size; the tooltip has the text.
+QString closedChoiceText(const QComboBox& box);
+
 // Makes `box` an editable drop-down of 8 visible rows that completes typed text to the first
 // item beginning with it and selects that item; text that begins no item leaves the box with no
-// selection but keeps the text. Items are never sorted and typed text is never added.
+// selection but keeps the text. Items are never sorted and typed text is never added. While the
+// box has no focus it shows the start of its text (closedChoiceText); a focus change puts the
+// cursor at the start again.
 // A box set up once, so calling it again does nothing.
 void setUpChoiceBox(QComboBox* box);
 

@@ -46,8 +46,7 @@ void updateToolTip(QComboBox* box)
     const QString text = box->currentText();
     bool cut = false;
     if (const QLineEdit* edit = box->lineEdit()) {
-        // QLineEdit keeps a margin of two pixels on each side of its text.
-        cut = edit->fontMetrics().horizontalAdvance(text) > edit->contentsRect().width() - 4;
+        cut = edit->fontMetrics().horizontalAdvance(text) > choiceTextRect(edit).width();
     } else {
         cut = box->fontMetrics().horizontalAdvance(text) > box->width() - box->height();
     }
@@ -148,6 +147,12 @@ void fitDropDownBeforeOpening(QComboBox* box)
     if (box->property(kOnOpenProperty) == QVariant(false)) {
         followWidth(box);
     }
+}
+
+QRect choiceTextRect(const QLineEdit* edit)
+{
+    // QLineEdit keeps a margin of two pixels on each side of its text.
+    return edit->contentsRect().marginsRemoved(edit->textMargins()).adjusted(2, 0, -2, 0);
 }
 
 void setChoiceBoxHint(QComboBox* box, const QString& hint)

@@ -3,9 +3,11 @@
 // size and place.
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 class QComboBox;
+class QLineEdit;
 
 namespace veltrane {
 
@@ -20,6 +22,10 @@ void fitDropDown(QComboBox* box);
 // names is most of what building the main window would otherwise cost.
 void fitDropDownOnOpen(QComboBox* box);
 void fitDropDownBeforeOpening(QComboBox* box);
+
+// Where the edit field of a choice box draws its text: inside the margin QLineEdit keeps on
+// each side. A text wider than this is cut, and the tooltip shows it whole.
+QRect choiceTextRect(const QLineEdit* edit);
 
 // The box's explanation, shown in its tooltip, under the full text when that is cut.
 void setChoiceBoxHint(QComboBox* box, const QString& hint);

@@ -106,6 +106,18 @@ std::optional<int> selectedSlot(const QTreeWidget* list)
     return slotOfOfficer(number);
 }
 
+QTreeWidgetItem* rowOfSlot(const QTreeWidget* list, int slot)
+{
+    const QString caption = QString::number(officerOfSlot(slot));
+    for (int i = 0, n = list->topLevelItemCount(); i < n; ++i) {
+        QTreeWidgetItem* row = list->topLevelItem(i);
+        if (row->text(NumberColumn) == caption) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
 void filterOfficerList(QTreeWidget* list, const OfficerFilter& filter, const OfficerFile& file)
 {
     for (int i = 0, n = list->topLevelItemCount(); i < n; ++i) {

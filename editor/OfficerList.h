@@ -41,6 +41,9 @@ void setOfficerRow(QTreeWidgetItem* row, ConstOfficerRecord rec, const OfficerNa
 // selected or the caption names no custom officer.
 std::optional<int> selectedSlot(const QTreeWidget* list);
 
+// The row of the officer in `slot`, wherever sorting put it; nullptr when no row lists it.
+QTreeWidgetItem* rowOfSlot(const QTreeWidget* list, int slot);
+
 class OfficerFilter;
 
 inline constexpr QStringView kNoMatchText = u"没有符合条件的武将";

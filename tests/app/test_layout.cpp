@@ -401,13 +401,14 @@ TEST_F(MainFormLayout, StartStateOfButtonsAndMemo)
     EXPECT_EQ(c.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 }
 
-// The focus chain passes through the top-level controls (and whatever they hold) in the form's
-// tab order 0 ... 10.
+// The focus chain passes through the top-level controls (and whatever they hold) in the order
+// the page is read: the list, 个人, 形象, 能力, 兵种属性, 性格, 舌战特技, 列传, 人际关系, 确认,
+// 取消.
 TEST_F(MainFormLayout, TabOrderFollowsTheTopLevelControls)
 {
-    const QStringList expected = {"GroupBox1", "GroupBox2",  "GroupBox3", "GroupBox4",
-                                  "GroupBox5", "GroupBox6",  "GroupBox7", "Button1",
-                                  "Button2",   "GroupBox10", "GroupBox11"};
+    const QStringList expected = {"GroupBox1", "GroupBox10", "GroupBox2",  "GroupBox3",
+                                  "GroupBox4", "GroupBox6",  "GroupBox11", "GroupBox5",
+                                  "GroupBox7", "Button1",    "Button2"};
     QStringList visited;
     QWidget* w = client.nextInFocusChain();
     for (int guard = 0; w != &client && guard < 1000; ++guard, w = w->nextInFocusChain()) {

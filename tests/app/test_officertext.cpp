@@ -161,6 +161,7 @@ TEST(OfficerText, PastedControlCharactersAreRefused)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.tag);
         ASSERT_NO_FATAL_FAILURE(select(w, kOfficer));
+        w.Button2->click(); // 取消: the refused paste before is gone
         const OfficerFile before = w.document().image();
         f.dialogs.shown.clear();
         QApplication::clipboard()->setText(r.pasted);
