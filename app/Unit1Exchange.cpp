@@ -17,6 +17,7 @@
 #include "app/Unit1.h"
 #include "common/IoError.h"
 #include "common/Messages.h"
+#include "common/RegularFile.h"
 #include "editor/OfficerList.h"
 #include "officerfile/OfficerNames.h"
 
@@ -53,16 +54,17 @@ std::optional<QString> droppedFile(const QMimeData* mime)
     return kindOfDroppedFile(path) ? std::optional(path) : std::nullopt;
 }
 
-// A document to import, read whole; a larger one than any import takes is read only so far that
-// the import can refuse it.
+// A document to import, read whole. A pipe would block the open until a writer comes, and a file
+// larger than any import takes is refused by its size before a byte of it is read.
 QByteArray readDocument(const QString& path)
 {
+    requireRegularFile(path);
     QFile f(path);
-    if (QFileInfo(path).isDir()) {
-        throw IoError(messages::notRegularFile(), path);
-    }
     if (!f.open(QIODevice::ReadOnly)) {
         throw IoError(f.errorString(), path);
+    }
+    if (f.size() > kMaxImportSize) {
+        throw IoError(messages::tooLargeToImport(f.size(), kMaxImportSize), path);
     }
     QByteArray bytes = f.read(kMaxImportSize + 1);
     if (f.error() != QFileDevice::NoError) {

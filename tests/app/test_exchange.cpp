@@ -6,27 +6,28 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDropEvent>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUndoStack>
-#include <QUrl>
 #include <gtest/gtest.h>
 
 #include "app/ImportDialog.h"
 #include "document/Changes.h"
 #include "exchange/OfficerExchange.h"
+#include "support/FileDrops.h"
 #include "support/MainWindowFixture.h"
 
 using namespace veltrane;
+using veltrane::test::dropFile;
 using veltrane::test::MainWindowFixture;
 using veltrane::test::ScriptedDialogs;
 
@@ -91,25 +92,6 @@ void importThroughMenu(MainWindowFixture& f, const QString& path)
 {
     f.dialogs.openFileAnswers.push_back(path);
     f.window->I1->trigger();
-}
-
-// A drag of `path` entering `target` and dropped on it; true when the window took it.
-bool dropFile(QWidget* target, const QString& path)
-{
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(path)});
-    const QPoint at(5, 5);
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
-                          Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted()) {
-        return false;
-    }
-    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
-                    Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &drop);
-    QCoreApplication::processEvents(); // the window handles the file after the drop returns
-    return drop.isAccepted();
 }
 
 } // namespace
@@ -356,6 +338,24 @@ TEST(Exchange, ADroppedOfficerFileOpensAfterTheQuestionAndADroppedDocumentImport
     EXPECT_TRUE(w.document().image() == sample);
     EXPECT_EQ(w.undoStack().count(), 1);
     EXPECT_TRUE(f.dialogs.errors().empty());
+}
+
+TEST(Exchange, ADroppedDocumentTooLargeToImportNamesBothSizesAndIsNotRead)
+{
+    MainWindowFixture f;
+    TForm1& w = f.start();
+    f.open(f.officerFilePath);
+    const QString big = f.dir.filePath(QStringLiteral("big.json"));
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(52 * 1024 * 1024)); // sparse
+    file.close();
+    EXPECT_TRUE(dropFile(&w, big));
+    ASSERT_EQ(f.dialogs.errors().size(), 1u);
+    EXPECT_EQ(f.dialogs.errors().front(),
+              QStringLiteral("文件太大（52 MB），最多只能导入 16 MB\n") +
+                  QDir::toNativeSeparators(big));
+    EXPECT_EQ(f.dialogs.count(ScriptedDialogs::Shown::Dialog), 0) << "no preview of nothing";
+    EXPECT_EQ(w.undoStack().count(), 0);
 }
 
 TEST(Exchange, TheFileNamedAtStartUpOpensWithoutAQuestion)
