@@ -10,13 +10,13 @@ namespace veltrane::messages {
 // A file ended before the bytes its format promises.
 inline QString readBeyondEnd()
 {
-    return QStringLiteral("Read beyond end of file");
+    return QStringLiteral("文件不完整，读取超出了文件末尾");
 }
 
 // A save into an officer file that has been cut short since it was opened.
 inline QString fileCut()
 {
-    return QStringLiteral("File is shorter than an officer file");
+    return QStringLiteral("文件已被截短，短于新武将档");
 }
 
 // Something other than a regular file where the program reads or writes one: a folder, a named
