@@ -284,6 +284,17 @@ TEST(Exchange, PastingOverANamedOfficerAsksFirst)
     EXPECT_EQ(recordOf(w.document().image(), 851), recordOf(w.document().image(), 850));
     w.U1->trigger();
     EXPECT_EQ(recordOf(w.document().image(), 851), was) << "the paste was one step";
+
+    // Only a given name: the list shows the slot as unnamed, but the paste would lose the name.
+    select(w, 856);
+    w.Edit16->setText(QStringLiteral("岚"));
+    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    ASSERT_EQ(w.ListView1->currentItem()->text(1), QStringLiteral("新武将7"));
+    const std::vector<std::uint8_t> givenOnly = recordOf(w.document().image(), 856);
+    f.dialogs.askAnswers.push_back(1); // 取消
+    w.P1->trigger();
+    EXPECT_EQ(f.dialogs.count(ScriptedDialogs::Shown::Ask), 3);
+    EXPECT_EQ(recordOf(w.document().image(), 856), givenOnly);
 }
 
 TEST(Exchange, PastingTextThatIsNoOfficerShowsItsProblemsAndChangesNothing)
