@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -90,7 +91,19 @@ std::optional<QString> QtDialogs::saveFile(QWidget* parent, const QString& start
         const QRegularExpressionMatch m = pattern.match(chosen);
         dialog.setDefaultSuffix(m.hasMatch() ? m.captured(1) : QString());
     };
-    takeSuffix(filter.section(QStringLiteral(";;"), 0, 0));
+    // The file type shown first is the one of the name offered, so the list beside it shows the
+    // files of that type.
+    QString chosen = filter.section(QStringLiteral(";;"), 0, 0);
+    const QString offeredSuffix = QFileInfo(startPath).suffix();
+    for (const QString& type : filter.split(QStringLiteral(";;"))) {
+        if (!offeredSuffix.isEmpty() &&
+            type.contains(QStringLiteral("*.") + offeredSuffix, Qt::CaseInsensitive)) {
+            chosen = type;
+            break;
+        }
+    }
+    dialog.selectNameFilter(chosen);
+    takeSuffix(chosen);
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, takeSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;

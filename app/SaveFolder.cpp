@@ -273,4 +273,20 @@ QString openDialogStartFolder(const QString& lastOpenedFile, const QString& foun
     return homeFolder;
 }
 
+QString exportDialogStartFolder(const QString& lastExportFolder, const QString& documentsFolder,
+                                const QString& homeFolder)
+{
+    const QString last = QDir::cleanPath(QDir::fromNativeSeparators(lastExportFolder)) + u'/';
+    const bool inGameFolder = last.contains(QStringLiteral("/drive_c/")) ||
+                              last.contains(QStringLiteral("/steamapps/compatdata/")) ||
+                              last.contains(u'/' + kSaveData + u'/', Qt::CaseInsensitive);
+    for (const QString& folder :
+         {inGameFolder ? QString() : lastExportFolder, documentsFolder, homeFolder}) {
+        if (!folder.isEmpty() && isFolder(folder)) {
+            return folder;
+        }
+    }
+    return homeFolder;
+}
+
 } // namespace veltrane

@@ -40,4 +40,10 @@ QStringList gameFolderBrowserPlaces(const QString& homeFolder);
 QString openDialogStartFolder(const QString& lastOpenedFile, const QString& foundSaveFolder,
                               const QString& gamePath, const QString& homeFolder);
 
+// Where the export dialog starts, the first that exists of: the folder of the last export, the
+// documents folder, the home folder. A folder inside a Wine or Proton prefix or a game's save
+// folder is never offered: Steam deletes a prefix with the game, and the game reads its folder.
+QString exportDialogStartFolder(const QString& lastExportFolder, const QString& documentsFolder,
+                                const QString& homeFolder);
+
 } // namespace veltrane

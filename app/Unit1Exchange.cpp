@@ -4,6 +4,7 @@
 // documents themselves are the exchange library's.
 #include <QAction>
 #include <QClipboard>
+#include <QDate>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -14,10 +15,13 @@
 #include <QTreeWidget>
 
 #include "app/ImportDialog.h"
+#include "app/SaveFolder.h"
 #include "app/Unit1.h"
 #include "common/IoError.h"
 #include "common/Messages.h"
 #include "common/RegularFile.h"
+#include "common/UserSettings.h"
+#include "editor/ChoiceBoxes.h"
 #include "editor/OfficerList.h"
 #include "officerfile/OfficerNames.h"
 
@@ -73,17 +77,29 @@ QByteArray readDocument(const QString& path)
     return bytes;
 }
 
-// A file name offered for an export: the officer's number and name, without the characters
-// file systems refuse.
-QString offeredFileName(QString name)
+const QString kLastExportKey = QStringLiteral("export/lastFolder");
+
+// The file name offered for an export says what it holds: all officers as a table for
+// spreadsheets, dated ("新武将-全部-20240131.csv"), or one officer by number and name as JSON
+// ("新武将-852-秦岚.json", "新武将-856.json" for an unnamed one), without the characters file
+// systems refuse.
+QString offeredFileName(std::optional<int> number, const QString& name)
 {
+    if (!number) {
+        return QStringLiteral("新武将-全部-%1.csv")
+            .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    }
+    QString stem = QStringLiteral("新武将-%1").arg(*number);
+    if (!name.trimmed().isEmpty()) {
+        stem += u'-' + name.trimmed();
+    }
     static const QString refused = QStringLiteral("/\\:*?\"<>|");
-    for (QChar& c : name) {
+    for (QChar& c : stem) {
         if (refused.contains(c)) {
             c = QLatin1Char('_');
         }
     }
-    return name.trimmed() + QStringLiteral(".json");
+    return stem + QStringLiteral(".json");
 }
 
 bool hasName(ConstOfficerRecord rec)
@@ -116,7 +132,7 @@ void TForm1::J1Click()
             return;
         }
         std::vector<int> numbers = allOfficers();
-        QString offered = QStringLiteral("新武将");
+        QString offered = offeredFileName(std::nullopt, {});
         if (const std::optional<int> slot = selectedSlot(ListView1)) {
             const QStringList buttons{QStringLiteral("当前武将"),
                                       QStringLiteral("全部%1名武将").arg(kSlotCount),
@@ -128,7 +144,10 @@ void TForm1::J1Click()
                                  buttons)) {
             case 0:
                 numbers = {officerOfSlot(*slot)};
-                offered = numberedName(*slot);
+                offered = offeredFileName(numbers.front(),
+                                          document_.image().record(*slot)[familyName.offset] != 0
+                                              ? roster_->name(numbers.front())
+                                              : QString());
                 break;
             case 1:
                 break;
@@ -136,12 +155,8 @@ void TForm1::J1Click()
                 return;
             }
         }
-        if (exchangeFolder_.isEmpty()) {
-            exchangeFolder_ =
-                places_.documentsFolder.isEmpty() ? places_.homeFolder : places_.documentsFolder;
-        }
-        const std::optional<QString> path = dialogs_.saveFile(
-            this, QDir(exchangeFolder_).filePath(offeredFileName(offered)), kExportFilter);
+        const std::optional<QString> path =
+            dialogs_.saveFile(this, QDir(exportStartFolder()).filePath(offered), kExportFilter);
         if (!path) {
             return;
         }
@@ -151,10 +166,22 @@ void TForm1::J1Click()
         }
         writeExportFile(*path, exportOfficers(document_.image(), numbers, *format, codeTables_));
         exchangeFolder_ = QFileInfo(*path).absolutePath();
+        if (!places_.configFolder.isEmpty()) {
+            userSettingsIn(places_.configFolder)->setValue(kLastExportKey, exchangeFolder_);
+        }
         statusLine_->showNote(QStringLiteral("已导出 %1 名武将：%2")
                                   .arg(numbers.size())
                                   .arg(QDir::toNativeSeparators(*path)));
     });
+}
+
+QString TForm1::exportStartFolder() const
+{
+    const QString last =
+        places_.configFolder.isEmpty()
+            ? QString()
+            : userSettingsIn(places_.configFolder)->value(kLastExportKey).toString();
+    return exportDialogStartFolder(last, places_.documentsFolder, places_.homeFolder);
 }
 
 void TForm1::I1Click()
@@ -164,8 +191,7 @@ void TForm1::I1Click()
             return;
         }
         if (exchangeFolder_.isEmpty()) {
-            exchangeFolder_ =
-                places_.documentsFolder.isEmpty() ? places_.homeFolder : places_.documentsFolder;
+            exchangeFolder_ = exportStartFolder();
         }
         if (const std::optional<QString> path =
                 dialogs_.openFile(this, exchangeFolder_, kImportFilter)) {

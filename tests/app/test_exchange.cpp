@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -107,7 +109,10 @@ TEST(Exchange, AllOfficersOutOfOneFileAndIntoAnotherThroughTheMenusAndUndoneAgai
     exportThroughMenu(f, true, json);
     exportThroughMenu(f, true, csv);
     ASSERT_TRUE(f.dialogs.errors().empty()) << f.dialogs.errors().front().toStdString();
-    EXPECT_TRUE(f.dialogs.lastSaveStartPath.endsWith(QStringLiteral("/新武将.json")));
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    EXPECT_EQ(f.dialogs.lastSaveStartPath,
+              f.documentsFolder + QStringLiteral("/新武将-全部-%1.csv").arg(today))
+        << "the first export: in the documents folder";
     EXPECT_TRUE(test::readFile(json).startsWith("{"));
     EXPECT_TRUE(test::readFile(csv).startsWith("\xEF\xBB\xBF编号,"));
 
@@ -149,7 +154,7 @@ TEST(Exchange, ThisOfficerIsExportedAloneAndGoesIntoTheSelectedSlotWhenAsked)
     select(w, 850);
     const QString path = f.dir.filePath(QStringLiteral("one.json"));
     exportThroughMenu(f, false, path);
-    EXPECT_TRUE(f.dialogs.lastSaveStartPath.endsWith(QStringLiteral("/850 秦岚.json")));
+    EXPECT_TRUE(f.dialogs.lastSaveStartPath.endsWith(QStringLiteral("/新武将-850-秦岚.json")));
     const QJsonArray officers =
         QJsonDocument::fromJson(test::readFile(path)).object().value(u"officers").toArray();
     ASSERT_EQ(officers.size(), 1);
@@ -171,6 +176,31 @@ TEST(Exchange, ThisOfficerIsExportedAloneAndGoesIntoTheSelectedSlotWhenAsked)
     EXPECT_TRUE(into.officers.value(0).startsWith(QStringLiteral("856 新武将7（")));
     EXPECT_EQ(recordOf(w.document().image(), 856), recordOf(w.document().image(), 850));
     EXPECT_EQ(w.undoStack().count(), 1);
+}
+
+TEST(Exchange, TheExportDialogStartsWhereTheLastExportWentInTheNextRunToo)
+{
+    MainWindowFixture f;
+    f.start();
+    f.open(f.officerFilePath);
+    const QString exports = f.dir.filePath(QStringLiteral("exports"));
+    QDir().mkpath(exports);
+    exportThroughMenu(f, false, exports + QStringLiteral("/one.json"));
+    // An import from the game's save folder does not move where exports go.
+    const QString inGame = f.documentsFolder + QStringLiteral("/Koei/San11/SaveData/one.json");
+    ASSERT_TRUE(QFile::copy(exports + QStringLiteral("/one.json"), inGame));
+    importThroughMenu(f, inGame);
+    ASSERT_EQ(f.dialogs.count(ScriptedDialogs::Shown::Dialog), 1) << "the preview, cancelled";
+    exportThroughMenu(f, false, exports + QStringLiteral("/two.json"));
+    EXPECT_EQ(QFileInfo(f.dialogs.lastSaveStartPath).absolutePath(), exports);
+
+    f.window.reset();
+    f.start();
+    f.open(f.officerFilePath);
+    select(*f.window, 856); // unnamed: only its number
+    exportThroughMenu(f, false, exports + QStringLiteral("/three.json"));
+    EXPECT_EQ(f.dialogs.lastSaveStartPath, exports + QStringLiteral("/新武将-856.json"));
+    EXPECT_TRUE(f.dialogs.errors().empty());
 }
 
 TEST(Exchange, ARefusedDocumentListsEveryProblemAndChangesNothing)
