@@ -303,8 +303,12 @@ bool TForm1::saveChecked()
             return false;
         }
     }
-    document_.save();
+    const bool backedUp = document_.save();
     showChangeState();
+    statusLine_->showNote(QStringLiteral("已保存 %1%2")
+                              .arg(QFileInfo(document_.path()).fileName(),
+                                   backedUp ? QStringLiteral("（已备份）") : QString()),
+                          5000);
     return true;
 }
 

@@ -64,7 +64,7 @@ QString OfficerDocument::backupFolder() const
     return backupFolderFor(backupsRoot_.isEmpty() ? defaultBackupsRoot() : backupsRoot_, path_);
 }
 
-void OfficerDocument::save()
+bool OfficerDocument::save()
 {
     // A file that has gone, cannot be written or was cut short is reported as such, before a
     // backup is taken of it.
@@ -109,6 +109,7 @@ void OfficerDocument::save()
     if (backUp) {
         pruneBackups(backupFolder(), fileName, backupCount());
     }
+    return backUp;
 }
 
 } // namespace veltrane

@@ -35,8 +35,8 @@ public:
     // since the load, and before overwriting a file changed elsewhere, the file as it is on disk
     // is copied into the backup folder; a backup that fails stops the save. After the write the
     // records are read back and compared. Throws IoError, and the records then still count as
-    // unsaved.
-    void save();
+    // unsaved. True when this save took a backup.
+    bool save();
 
     // The records as last loaded or saved: what "unsaved" and the change view compare with.
     const OfficerFile& savedImage() const { return saved_; }
