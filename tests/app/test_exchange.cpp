@@ -106,13 +106,14 @@ TEST(Exchange, AllOfficersOutOfOneFileAndIntoAnotherThroughTheMenusAndUndoneAgai
     const OfficerFile source = w.document().image();
     const QString json = f.dir.filePath(QStringLiteral("officers.json"));
     const QString csv = f.dir.filePath(QStringLiteral("officers.csv"));
+    const QString offered =
+        QStringLiteral("/新武将-全部-%1.csv").arg(QDate::currentDate().toString(u"yyyyMMdd"));
     exportThroughMenu(f, true, json);
-    exportThroughMenu(f, true, csv);
-    ASSERT_TRUE(f.dialogs.errors().empty()) << f.dialogs.errors().front().toStdString();
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-    EXPECT_EQ(f.dialogs.lastSaveStartPath,
-              f.documentsFolder + QStringLiteral("/新武将-全部-%1.csv").arg(today))
+    EXPECT_EQ(f.dialogs.lastSaveStartPath, f.documentsFolder + offered)
         << "the first export: in the documents folder";
+    exportThroughMenu(f, true, csv);
+    EXPECT_EQ(f.dialogs.lastSaveStartPath, f.dir.path() + offered) << "then where it went";
+    ASSERT_TRUE(f.dialogs.errors().empty()) << f.dialogs.errors().front().toStdString();
     EXPECT_TRUE(test::readFile(json).startsWith("{"));
     EXPECT_TRUE(test::readFile(csv).startsWith("\xEF\xBB\xBF编号,"));
 
