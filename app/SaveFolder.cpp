@@ -247,12 +247,17 @@ QString gameFolderBrowserStart(const QString& homeFolder)
     return homeFolder;
 }
 
-QStringList gameFolderBrowserPlaces(const QString& homeFolder)
+std::vector<SidebarPlace> gameFolderBrowserPlaces(const QString& homeFolder)
 {
-    QStringList places = {homeFolder};
+    std::vector<SidebarPlace> places = {{homeFolder, QStringLiteral("主文件夹")}};
     for (const QString& library : steamLibraries(homeFolder)) {
         const QString common = library + QStringLiteral("/steamapps/common");
-        places << (isFolder(common) ? common : library);
+        // Each library's games lie in a folder called "common", which tells a player nothing.
+        QString name = QStringLiteral("Steam 游戏库");
+        if (places.size() > 1) {
+            name += QStringLiteral(" %1").arg(places.size());
+        }
+        places.push_back({isFolder(common) ? common : library, name});
     }
     return places;
 }
