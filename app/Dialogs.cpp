@@ -1,5 +1,7 @@
 #include "app/Dialogs.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -11,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSplitter>
 
 namespace veltrane {
 
@@ -70,6 +73,22 @@ void nameSidebarPlaces(QFileDialog& dialog, const std::vector<SidebarPlace>& pla
     QObject::connect(model, &QAbstractItemModel::dataChanged, &dialog, rename);
     QObject::connect(model, &QAbstractItemModel::rowsInserted, &dialog, rename);
 }
+
+// Qt's sidebar is narrower than its places' names ("commo…"): wide enough for the longest.
+void widenSidebar(QFileDialog& dialog)
+{
+    auto* sidebar = dialog.findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+    auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (!sidebar || !splitter) {
+        return;
+    }
+    const QList<int> sizes = splitter->sizes();
+    const int needed = sidebar->sizeHintForColumn(0) + 2 * sidebar->frameWidth() + 4;
+    if (sizes.size() == 2 && sizes[0] < needed) {
+        splitter->setSizes({needed, std::max(sizes[0] + sizes[1] - needed, needed)});
+    }
+}
+
 } // namespace
 
 void QtDialogs::error(QWidget* parent, const QString& text)
@@ -127,6 +146,7 @@ std::optional<QString> QtDialogs::openFile(QWidget* parent, const QString& start
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::ReadOnly, false);
+    widenSidebar(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
@@ -161,6 +181,7 @@ std::optional<QString> QtDialogs::saveFile(QWidget* parent, const QString& start
     dialog.selectNameFilter(chosen);
     takeSuffix(chosen);
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, takeSuffix);
+    widenSidebar(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
@@ -183,6 +204,7 @@ std::optional<QString> QtDialogs::chooseFolder(QWidget* parent, const QString& t
     }
     dialog.setSidebarUrls(sidebar);
     nameSidebarPlaces(dialog, places);
+    widenSidebar(dialog);
     dialog.setDirectory(startFolder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty() ||
         dialog.selectedFiles().front().isEmpty()) {

@@ -109,6 +109,7 @@ public:
     }
 
     std::vector<Caption> seen;
+    QStringList cut;
 
 private:
     void menus(const QString& where, const QList<QAction*>& actions)
@@ -161,6 +162,9 @@ private:
         // the program's to say.
         const bool fileList = qobject_cast<const QFileSystemModel*>(model) != nullptr;
         const bool sidebar = view->objectName() == QStringLiteral("sidebar");
+        if (sidebar && view->sizeHintForColumn(0) > view->viewport()->width()) {
+            cut << where; // its places' names would end in "…"
+        }
         const std::function<void(const QModelIndex&, int)> rows = [&](const QModelIndex& parent,
                                                                       int depth) {
             for (int r = 0; r < std::min(model->rowCount(parent), 200); ++r) {
@@ -319,6 +323,7 @@ TEST(Chinese, EveryWindowAndDialogShowsNoCaptionInLatinLettersOnly)
           QStringLiteral("已保存 MakeData.s11（已备份）")}) {
         EXPECT_TRUE(walk.saw(expected)) << expected.toStdString();
     }
+    EXPECT_TRUE(walk.cut.isEmpty()) << walk.cut.join(u' ').toStdString();
     const QString latin = walk.latinOnlyCaptions();
     EXPECT_TRUE(latin.isEmpty()) << latin.toStdString();
 
