@@ -9,12 +9,12 @@
 
 namespace veltrane::test {
 
-// A drag of `path` entering `target` and dropped on it; true when the window took it. Returns
+// A drag of `url` entering `target` and dropped on it; true when the window took it. Returns
 // once the window has handled the file, which it does after the drop has returned.
-inline bool dropFile(QWidget* target, const QString& path)
+inline bool dropUrl(QWidget* target, const QUrl& url)
 {
     QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(path)});
+    mime.setUrls({url});
     const QPoint at(5, 5);
     QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
                           Qt::NoModifier);
@@ -27,6 +27,11 @@ inline bool dropFile(QWidget* target, const QString& path)
     QCoreApplication::sendEvent(target, &drop);
     QCoreApplication::processEvents();
     return drop.isAccepted();
+}
+
+inline bool dropFile(QWidget* target, const QString& path)
+{
+    return dropUrl(target, QUrl::fromLocalFile(path));
 }
 
 } // namespace veltrane::test
