@@ -5,7 +5,6 @@
 
 #include <QEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -67,7 +66,7 @@ TForm2::TForm2(QWidget* parent, std::function<void(const QUrl&)> openUrl)
 
     const QString name = QString::fromLatin1(kProductName);
     Label1 = makeLabel(this,
-                       QStringLiteral("%1  %2(Build %3)")
+                       QStringLiteral("%1  %2（构建 %3）")
                            .arg(name, QString::fromLatin1(kCaptionVersion))
                            .arg(kBuild),
                        64, 8, 222, 12);
@@ -91,7 +90,7 @@ TForm2::TForm2(QWidget* parent, std::function<void(const QUrl&)> openUrl)
         link->installEventFilter(this);
     }
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1 = new QPushButton(QStringLiteral("确定"), this);
     Button1->setGeometry(344, 40, 48, 20);
     Button1->setDefault(true);
     Button1->setFocus();
@@ -169,16 +168,6 @@ void TForm2::mouseMoveEvent(QMouseEvent* event)
         FormMouseMove();
     }
     QDialog::mouseMoveEvent(event);
-}
-
-void TForm2::keyPressEvent(QKeyEvent* event)
-{
-    // The window has no cancel key.
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace veltrane

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,13 @@ class QWidget;
 namespace veltrane {
 
 enum class SaveAnswer { Save, Discard, Cancel };
+
+// A folder the folder browser offers in its sidebar, under `name` (empty: the folder's own name).
+struct SidebarPlace
+{
+    QString folder;
+    QString name;
+};
 
 class Dialogs
 {
@@ -44,11 +52,11 @@ public:
     // the suffix of the file type chosen in `filter`.
     virtual std::optional<QString> saveFile(QWidget* parent, const QString& startPath,
                                             const QString& filter) = 0;
-    // Folder browser offering only folders, opened at `startFolder` with `places` (folders) in
-    // its sidebar; nullopt when cancelled.
+    // Folder browser offering only folders, opened at `startFolder` with `places` in its
+    // sidebar; nullopt when cancelled.
     virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& title,
                                                 const QString& startFolder,
-                                                const QStringList& places) = 0;
+                                                const std::vector<SidebarPlace>& places) = 0;
     // Hands a web address to the desktop.
     virtual void openUrl(const QUrl& url) = 0;
     // Runs one of the program's own windows modally until it closes; returns its result
@@ -71,7 +79,7 @@ public:
                                     const QString& filter) override;
     std::optional<QString> chooseFolder(QWidget* parent, const QString& title,
                                         const QString& startFolder,
-                                        const QStringList& places) override;
+                                        const std::vector<SidebarPlace>& places) override;
     void openUrl(const QUrl& url) override;
     int exec(QDialog& dialog) override;
 };

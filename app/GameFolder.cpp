@@ -141,9 +141,10 @@ bool GameFolder::settle(QWidget* parent, Mode mode, bool browseFirst)
     bool browse = browseFirst;
     for (;;) {
         if (browse) {
-            const std::optional<QString> chosen = dialogs_.chooseFolder(
-                parent, kBrowserTitle, browserStart(),
-                homeFolder_.isEmpty() ? QStringList() : gameFolderBrowserPlaces(homeFolder_));
+            const std::optional<QString> chosen =
+                dialogs_.chooseFolder(parent, kBrowserTitle, browserStart(),
+                                      homeFolder_.isEmpty() ? std::vector<SidebarPlace>()
+                                                            : gameFolderBrowserPlaces(homeFolder_));
             if (chosen && !chosen->isEmpty()) {
                 gamePath_ = withFinalSeparator(*chosen);
             } else {

@@ -247,12 +247,17 @@ QString gameFolderBrowserStart(const QString& homeFolder)
     return homeFolder;
 }
 
-QStringList gameFolderBrowserPlaces(const QString& homeFolder)
+std::vector<SidebarPlace> gameFolderBrowserPlaces(const QString& homeFolder)
 {
-    QStringList places = {homeFolder};
+    std::vector<SidebarPlace> places = {{homeFolder, QStringLiteral("主文件夹")}};
     for (const QString& library : steamLibraries(homeFolder)) {
         const QString common = library + QStringLiteral("/steamapps/common");
-        places << (isFolder(common) ? common : library);
+        // Each library's games lie in a folder called "common", which tells a player nothing.
+        QString name = QStringLiteral("Steam 游戏库");
+        if (places.size() > 1) {
+            name += QStringLiteral(" %1").arg(places.size());
+        }
+        places.push_back({isFolder(common) ? common : library, name});
     }
     return places;
 }
@@ -266,6 +271,22 @@ QString openDialogStartFolder(const QString& lastOpenedFile, const QString& foun
         gamePath.isEmpty() ? QString() : gamePath + QStringLiteral("SaveData/"),
     };
     for (const QString& folder : candidates) {
+        if (!folder.isEmpty() && isFolder(folder)) {
+            return folder;
+        }
+    }
+    return homeFolder;
+}
+
+QString exportDialogStartFolder(const QString& lastExportFolder, const QString& documentsFolder,
+                                const QString& homeFolder)
+{
+    const QString last = QDir::cleanPath(QDir::fromNativeSeparators(lastExportFolder)) + u'/';
+    const bool inGameFolder = last.contains(QStringLiteral("/drive_c/")) ||
+                              last.contains(QStringLiteral("/steamapps/compatdata/")) ||
+                              last.contains(u'/' + kSaveData + u'/', Qt::CaseInsensitive);
+    for (const QString& folder :
+         {inGameFolder ? QString() : lastExportFolder, documentsFolder, homeFolder}) {
         if (!folder.isEmpty() && isFolder(folder)) {
             return folder;
         }

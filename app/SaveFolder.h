@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/Dialogs.h"
+
 namespace veltrane {
 
 // documentsFolder + "/Koei/San11/SaveData" when that folder exists; otherwise the first
@@ -30,14 +32,21 @@ QString foundSaveDataFolder(const QString& documentsFolder, const QString& homeF
 // libraries that holds the portrait archive (with a final '/'), otherwise homeFolder.
 QString gameFolderBrowserStart(const QString& homeFolder);
 
-// The places the game folder browser offers beside its folders: the home folder, then the
-// steamapps/common folder of every Steam library (the library itself when it has none). Steam
-// keeps its libraries in hidden folders, which a browser otherwise does not show.
-QStringList gameFolderBrowserPlaces(const QString& homeFolder);
+// The places the game folder browser offers beside its folders: the home folder (主文件夹), then
+// the steamapps/common folder of every Steam library (the library itself when it has none),
+// named "Steam 游戏库", "Steam 游戏库 2" …. Steam keeps its libraries in hidden folders, which a
+// browser otherwise does not show.
+std::vector<SidebarPlace> gameFolderBrowserPlaces(const QString& homeFolder);
 
 // Where the open dialog starts, the first that exists of: the folder of the file opened last,
 // the save folder found, gamePath + "SaveData/", the home folder.
 QString openDialogStartFolder(const QString& lastOpenedFile, const QString& foundSaveFolder,
                               const QString& gamePath, const QString& homeFolder);
+
+// Where the export dialog starts, the first that exists of: the folder of the last export, the
+// documents folder, the home folder. A folder inside a Wine or Proton prefix or a game's save
+// folder is never offered: Steam deletes a prefix with the game, and the game reads its folder.
+QString exportDialogStartFolder(const QString& lastExportFolder, const QString& documentsFolder,
+                                const QString& homeFolder);
 
 } // namespace veltrane

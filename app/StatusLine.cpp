@@ -2,15 +2,52 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QStatusBar>
 
 namespace veltrane {
 
 namespace {
 
-QLabel* addLabel(QStatusBar* bar, const char* name, bool permanent)
+// The open file's path, elided in the middle to the room the other labels leave: a path as long
+// as the bar must never push the counts off its right edge. The whole path is the tooltip.
+class PathLabel final : public QLabel
 {
-    auto* label = new QLabel(bar);
+public:
+    using QLabel::QLabel;
+
+    void setPath(const QString& path)
+    {
+        path_ = path;
+        setToolTip(path);
+        elide();
+    }
+    const QString& path() const { return path_; }
+
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(path_), QLabel::sizeHint().height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+
+private:
+    void elide()
+    {
+        setText(fontMetrics().elidedText(path_, Qt::ElideMiddle, contentsRect().width()));
+    }
+
+    QString path_;
+};
+
+QLabel* addLabel(QStatusBar* bar, QLabel* label, const char* name, bool permanent)
+{
     label->setObjectName(QString::fromLatin1(name));
     if (permanent) {
         bar->addPermanentWidget(label);
@@ -22,6 +59,11 @@ QLabel* addLabel(QStatusBar* bar, const char* name, bool permanent)
     return label;
 }
 
+PathLabel* pathLabel(QLabel* label)
+{
+    return static_cast<PathLabel*>(label);
+}
+
 void say(QLabel* label, const QString& text)
 {
     label->setText(text);
@@ -31,8 +73,9 @@ void say(QLabel* label, const QString& text)
 } // namespace
 
 StatusLine::StatusLine(QStatusBar* bar)
-    : bar_(bar), path_(addLabel(bar, "StatusPath", false)),
-      unsaved_(addLabel(bar, "StatusUnsaved", true)), form_(addLabel(bar, "StatusForm", true))
+    : bar_(bar), path_(addLabel(bar, new PathLabel(bar), "StatusPath", false)),
+      unsaved_(addLabel(bar, new QLabel(bar), "StatusUnsaved", true)),
+      form_(addLabel(bar, new QLabel(bar), "StatusForm", true))
 {
     bar_->setObjectName(QStringLiteral("StatusBar1"));
     bar_->setSizeGripEnabled(false); // the window has a fixed size
@@ -40,8 +83,8 @@ StatusLine::StatusLine(QStatusBar* bar)
 
 void StatusLine::setPath(const QString& path)
 {
-    say(path_, QDir::toNativeSeparators(path));
-    path_->setToolTip(path_->text());
+    pathLabel(path_)->setPath(QDir::toNativeSeparators(path));
+    path_->setVisible(!path.isEmpty());
 }
 
 void StatusLine::setUnsavedOfficers(int n)
@@ -61,7 +104,7 @@ void StatusLine::showNote(const QString& text, int milliseconds)
 
 QString StatusLine::pathText() const
 {
-    return path_->text();
+    return pathLabel(path_)->path();
 }
 
 QString StatusLine::unsavedText() const

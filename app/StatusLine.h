@@ -1,4 +1,5 @@
-// The main window's status bar, below the client area: the open file's path, how many officers
+// The main window's status bar, below the client area: the open file's path (elided in the
+// middle when it does not fit, whole in its tooltip), how many officers
 // have unsaved changes, whether the form holds typing not yet confirmed, and short notes that
 // fade after a while. Anything that wants to tell the user something in passing uses showNote.
 #pragma once
@@ -24,7 +25,7 @@ public:
     // A passing note, shown over the path for `milliseconds` (0: until the next note).
     void showNote(const QString& text, int milliseconds = 10000);
 
-    // What the bar says, for tests and the benchmarks.
+    // What the bar says, for tests and the benchmarks; the path whole, as the tooltip has it.
     QString pathText() const;
     QString unsavedText() const;
     QString formText() const;

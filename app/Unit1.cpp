@@ -333,6 +333,7 @@ int TForm1::askChangedElsewhere(const FileContent& theirs)
 bool TForm1::saveChecked()
 {
     std::optional<FileContent> theirs = document_.changedElsewhere();
+    bool backedUp = false;
     for (;;) {
         if (theirs) {
             switch (askChangedElsewhere(*theirs)) {
@@ -346,7 +347,8 @@ bool TForm1::saveChecked()
             }
         }
         try {
-            document_.save(theirs ? std::optional<FileStamp>(theirs->stamp) : std::nullopt);
+            backedUp =
+                document_.save(theirs ? std::optional<FileStamp>(theirs->stamp) : std::nullopt);
             break;
         } catch (const ChangedElsewhereError& e) {
             // Written again while the question was open, or just before the save's lock: the
@@ -355,6 +357,10 @@ bool TForm1::saveChecked()
         }
     }
     showChangeState();
+    statusLine_->showNote(QStringLiteral("已保存 %1%2")
+                              .arg(QFileInfo(document_.path()).fileName(),
+                                   backedUp ? QStringLiteral("（已备份）") : QString()),
+                          5000);
     return true;
 }
 

@@ -250,7 +250,9 @@ private:
     // Shows the preview of `bytes` read from `source` and applies it on confirmation.
     void previewImport(const QByteArray& bytes, const QString& source,
                        std::optional<OfficerFormat> format, const QString& stepName);
-    QString exchangeFolder_; // where export and import dialogs start: the last one used
+    QString exchangeFolder_; // where the import dialog starts: the last import or export
+    // Where the export dialog starts: the last export's folder, kept in the user's settings.
+    QString exportStartFolder() const;
 
     Dialogs& dialogs_;
     Places places_;

@@ -4,6 +4,7 @@
 // documents themselves are the exchange library's.
 #include <QAction>
 #include <QClipboard>
+#include <QDate>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -14,10 +15,14 @@
 #include <QTreeWidget>
 
 #include "app/ImportDialog.h"
+#include "app/SaveFolder.h"
 #include "app/Unit1.h"
 #include "common/IoError.h"
 #include "common/LocalPaths.h"
 #include "common/Messages.h"
+#include "common/RegularFile.h"
+#include "common/UserSettings.h"
+#include "editor/ChoiceBoxes.h"
 #include "editor/OfficerList.h"
 #include "officerfile/OfficerNames.h"
 
@@ -54,16 +59,17 @@ std::optional<QString> droppedFile(const QMimeData* mime)
     return kindOfDroppedFile(path) ? std::optional(path) : std::nullopt;
 }
 
-// A document to import, read whole; a larger one than any import takes is read only so far that
-// the import can refuse it.
+// A document to import, read whole. A pipe would block the open until a writer comes, and a file
+// larger than any import takes is refused by its size before a byte of it is read.
 QByteArray readDocument(const QString& path)
 {
+    requireRegularFile(path);
     QFile f(path);
-    if (QFileInfo(path).isDir()) {
-        throw IoError(messages::notRegularFile(), path);
-    }
     if (!f.open(QIODevice::ReadOnly)) {
         throw IoError(f.errorString(), path);
+    }
+    if (f.size() > kMaxImportSize) {
+        throw IoError(messages::tooLargeToImport(f.size(), kMaxImportSize), path);
     }
     QByteArray bytes = f.read(kMaxImportSize + 1);
     if (f.error() != QFileDevice::NoError) {
@@ -72,17 +78,29 @@ QByteArray readDocument(const QString& path)
     return bytes;
 }
 
-// A file name offered for an export: the officer's number and name, without the characters
-// file systems refuse.
-QString offeredFileName(QString name)
+const QString kLastExportKey = QStringLiteral("export/lastFolder");
+
+// The file name offered for an export says what it holds: all officers as a table for
+// spreadsheets, dated ("新武将-全部-20240131.csv"), or one officer by number and name as JSON
+// ("新武将-852-秦岚.json", "新武将-856.json" for an unnamed one), without the characters file
+// systems refuse.
+QString offeredFileName(std::optional<int> number, const QString& name)
 {
+    if (!number) {
+        return QStringLiteral("新武将-全部-%1.csv")
+            .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    }
+    QString stem = QStringLiteral("新武将-%1").arg(*number);
+    if (!name.trimmed().isEmpty()) {
+        stem += u'-' + name.trimmed();
+    }
     static const QString refused = QStringLiteral("/\\:*?\"<>|");
-    for (QChar& c : name) {
+    for (QChar& c : stem) {
         if (refused.contains(c)) {
             c = QLatin1Char('_');
         }
     }
-    return name.trimmed() + QStringLiteral(".json");
+    return stem + QStringLiteral(".json");
 }
 
 bool hasName(ConstOfficerRecord rec)
@@ -115,7 +133,7 @@ void TForm1::J1Click()
             return;
         }
         std::vector<int> numbers = allOfficers();
-        QString offered = QStringLiteral("新武将");
+        QString offered = offeredFileName(std::nullopt, {});
         if (const std::optional<int> slot = selectedSlot(ListView1)) {
             const QStringList buttons{QStringLiteral("当前武将"),
                                       QStringLiteral("全部%1名武将").arg(kSlotCount),
@@ -127,7 +145,10 @@ void TForm1::J1Click()
                                  buttons)) {
             case 0:
                 numbers = {officerOfSlot(*slot)};
-                offered = numberedName(*slot);
+                offered = offeredFileName(numbers.front(),
+                                          document_.image().record(*slot)[familyName.offset] != 0
+                                              ? roster_->name(numbers.front())
+                                              : QString());
                 break;
             case 1:
                 break;
@@ -135,12 +156,8 @@ void TForm1::J1Click()
                 return;
             }
         }
-        if (exchangeFolder_.isEmpty()) {
-            exchangeFolder_ =
-                places_.documentsFolder.isEmpty() ? places_.homeFolder : places_.documentsFolder;
-        }
-        const std::optional<QString> path = dialogs_.saveFile(
-            this, QDir(exchangeFolder_).filePath(offeredFileName(offered)), kExportFilter);
+        const std::optional<QString> path =
+            dialogs_.saveFile(this, QDir(exportStartFolder()).filePath(offered), kExportFilter);
         if (!path) {
             return;
         }
@@ -150,10 +167,22 @@ void TForm1::J1Click()
         }
         writeExportFile(*path, exportOfficers(document_.image(), numbers, *format, codeTables_));
         exchangeFolder_ = QFileInfo(*path).absolutePath();
+        if (!places_.configFolder.isEmpty()) {
+            userSettingsIn(places_.configFolder)->setValue(kLastExportKey, exchangeFolder_);
+        }
         statusLine_->showNote(QStringLiteral("已导出 %1 名武将：%2")
                                   .arg(numbers.size())
                                   .arg(QDir::toNativeSeparators(*path)));
     });
+}
+
+QString TForm1::exportStartFolder() const
+{
+    const QString last =
+        places_.configFolder.isEmpty()
+            ? QString()
+            : userSettingsIn(places_.configFolder)->value(kLastExportKey).toString();
+    return exportDialogStartFolder(last, places_.documentsFolder, places_.homeFolder);
 }
 
 void TForm1::I1Click()
@@ -163,8 +192,7 @@ void TForm1::I1Click()
             return;
         }
         if (exchangeFolder_.isEmpty()) {
-            exchangeFolder_ =
-                places_.documentsFolder.isEmpty() ? places_.homeFolder : places_.documentsFolder;
+            exchangeFolder_ = exportStartFolder();
         }
         if (const std::optional<QString> path =
                 dialogs_.openFile(this, exchangeFolder_, kImportFilter)) {

@@ -83,7 +83,7 @@ QString OfficerDocument::backupFolder() const
     return backupFolderFor(backupsRoot_.isEmpty() ? defaultBackupsRoot() : backupsRoot_, path_);
 }
 
-void OfficerDocument::save(const std::optional<FileStamp>& overwriting)
+bool OfficerDocument::save(const std::optional<FileStamp>& overwriting)
 {
     // A file that has gone, cannot be written or was cut short is reported as such, before a
     // backup is taken of it.
@@ -138,6 +138,7 @@ void OfficerDocument::save(const std::optional<FileStamp>& overwriting)
     if (backUp) {
         pruneBackups(backupFolder(), fileName, backupCount(), lastBackup_);
     }
+    return backUp;
 }
 
 } // namespace veltrane

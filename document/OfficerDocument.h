@@ -56,8 +56,8 @@ public:
     // on disk is copied into the backup folder; a backup that fails stops the save. After the
     // write the records are read back and compared. Throws IoError (a write that failed
     // part-way says so and names the newest backup), and the records then still count as
-    // unsaved.
-    void save(const std::optional<FileStamp>& overwriting = std::nullopt);
+    // unsaved. True when this save took a backup.
+    bool save(const std::optional<FileStamp>& overwriting = std::nullopt);
 
     // The records as last loaded or saved: what "unsaved" and the change view compare with.
     const OfficerFile& savedImage() const { return saved_; }

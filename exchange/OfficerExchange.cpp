@@ -21,6 +21,8 @@
 #include <QStringDecoder>
 
 #include "common/IoError.h"
+#include "common/Messages.h"
+#include "common/RegularFile.h"
 #include "exchange/Csv.h"
 #include "officerfile/FieldMeaning.h"
 #include "officerfile/NumberText.h"
@@ -1363,9 +1365,7 @@ ImportResult importOfficers(QByteArrayView bytes, const OfficerFile& file, const
     if (options.target && !isCustomOfficer(*options.target)) {
         in.refuse(QStringLiteral("没有编号为 %1 的新武将").arg(*options.target));
     } else if (bytes.size() > kMaxImportSize) {
-        in.refuse(QStringLiteral("文件太大（%1 字节），最多只能导入 %2 MB")
-                      .arg(bytes.size())
-                      .arg(kMaxImportSize / (1024 * 1024)));
+        in.refuse(messages::tooLargeToImport(bytes.size(), kMaxImportSize));
     } else if (bytes.isEmpty()) {
         in.refuse(QStringLiteral("文件是空的"));
     } else if (bytes.contains('\0')) {
@@ -1405,6 +1405,8 @@ std::optional<OfficerFormat> formatOfFileName(QStringView fileName)
 
 void writeExportFile(const QString& path, const QByteArray& bytes)
 {
+    // The save would put a regular file in place of a pipe or a device and report success.
+    requireRegularFile(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         throw IoError(file.errorString(), path);

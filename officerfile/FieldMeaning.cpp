@@ -75,7 +75,9 @@ int numberOfText(const FieldMeaning& m, const QString& text)
 {
     const std::optional<std::int32_t> value = parseInteger(text);
     if (!value) {
-        throw StoreError(QStringLiteral("'%1' is not a valid integer value.").arg(text));
+        throw StoreError(text.isEmpty()
+                             ? QStringLiteral("“%1”须填写一个整数。").arg(m.label)
+                             : QStringLiteral("“%1”须是整数，“%2”不是整数。").arg(m.label, text));
     }
     const int max = m.field.size == 2 ? 0xFFFF : 0xFF;
     if (*value < 0 || *value > max) {

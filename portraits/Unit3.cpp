@@ -76,7 +76,7 @@ const ButtonRow kButtons[] = {
     {&TForm3::Button2, "Button2", 336, 57, "上一页", &TForm3::Button2Click},
     {&TForm3::Button3, "Button3", 416, 57, "下一页", &TForm3::Button3Click},
     {&TForm3::Button4, "Button4", 496, 57, "尾页", &TForm3::Button4Click},
-    {&TForm3::Button5, "Button5", 192, 41, "Go", &TForm3::Button5Click},
+    {&TForm3::Button5, "Button5", 192, 41, "跳转", &TForm3::Button5Click},
     {&TForm3::Button6, "Button6", 576, 57, "新武将", &TForm3::Button6Click},
     {&TForm3::Button7, "Button7", 656, 57, "取消", &TForm3::Button7Click},
 };
@@ -133,7 +133,7 @@ TForm3::TForm3(const PortraitIndex& index, std::function<QString()> archivePath,
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(112, kControlTop, 65, 21);
     Edit1->setAccessibleName(QStringLiteral("转到"));
-    // Enter in the page box goes to the page, as "Go" does.
+    // Enter in the page box goes to the page, as 跳转 does.
     connect(Edit1, &QLineEdit::returnPressed, this, [this] { Button5Click(); });
 
     QWidget* previous = nullptr;

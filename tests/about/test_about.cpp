@@ -1,5 +1,6 @@
 // The About window as the user meets it: its texts and geometry, the links' hover states, a
-// click that opens exactly the shown address and leaves the window open, and its keys.
+// click that opens exactly the shown address and leaves the window open, and its keys (Enter
+// presses 确定, Esc closes).
 #include <vector>
 
 #include <QApplication>
@@ -62,11 +63,11 @@ TEST_F(AboutWindow, WindowTextsAndPlaces)
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 
-    EXPECT_EQ(form->Label1->text(), "Veltrane  1.10(Build 326)");
+    EXPECT_EQ(form->Label1->text(), "Veltrane  1.10（构建 326）");
     EXPECT_TRUE(form->Label2->text().contains("Veltrane") && form->Label2->text().contains("开发"));
     EXPECT_FALSE(form->Label3->text().isEmpty());
     EXPECT_FALSE(form->Label5->text().isEmpty());
-    EXPECT_EQ(form->Button1->text(), "OK");
+    EXPECT_EQ(form->Button1->text(), "确定");
     for (QLabel* link : {form->Label4, form->Label6}) {
         const QUrl url(link->text());
         EXPECT_TRUE(url.isValid() && url.scheme().startsWith("http")) << link->text().toStdString();
@@ -165,17 +166,17 @@ TEST_F(AboutWindow, ClickingALinkOpensExactlyItsCaptionAndKeepsTheWindowOpen)
     EXPECT_TRUE(opened.empty()) << "only the links open anything";
 }
 
-TEST_F(AboutWindow, EnterPressesOkAndEscDoesNothing)
+TEST_F(AboutWindow, EnterPressesOkAndEscCloses)
 {
     showAndActivate();
     ASSERT_EQ(QApplication::focusWidget(), form->Button1);
-
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_TRUE(form->isVisible()) << "Esc must not close the window";
-
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->result(), QDialog::Accepted);
+
+    showAndActivate();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible()) << "Esc closes the window, as any dialog";
 }
 
 TEST_F(AboutWindow, TheCloseBoxStillCloses)

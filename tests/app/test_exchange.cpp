@@ -6,7 +6,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDropEvent>
+#include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -14,18 +15,17 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUndoStack>
-#include <QUrl>
 #include <gtest/gtest.h>
 
 #include "app/ImportDialog.h"
 #include "document/Changes.h"
 #include "exchange/OfficerExchange.h"
+#include "support/FileDrops.h"
 #include "support/MainWindowFixture.h"
 
 #include <fcntl.h>
@@ -33,6 +33,8 @@
 #include <unistd.h>
 
 using namespace veltrane;
+using veltrane::test::dropFile;
+using veltrane::test::dropUrl;
 using veltrane::test::MainWindowFixture;
 using veltrane::test::ScriptedDialogs;
 
@@ -99,30 +101,6 @@ void importThroughMenu(MainWindowFixture& f, const QString& path)
     f.window->I1->trigger();
 }
 
-// A drag of `url` entering `target` and dropped on it; true when the window took it.
-bool dropUrl(QWidget* target, const QUrl& url)
-{
-    QMimeData mime;
-    mime.setUrls({url});
-    const QPoint at(5, 5);
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
-                          Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted()) {
-        return false;
-    }
-    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
-                    Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &drop);
-    QCoreApplication::processEvents(); // the window handles the file after the drop returns
-    return drop.isAccepted();
-}
-
-bool dropFile(QWidget* target, const QString& path)
-{
-    return dropUrl(target, QUrl::fromLocalFile(path));
-}
-
 } // namespace
 
 TEST(Exchange, AllOfficersOutOfOneFileAndIntoAnotherThroughTheMenusAndUndoneAgain)
@@ -133,10 +111,14 @@ TEST(Exchange, AllOfficersOutOfOneFileAndIntoAnotherThroughTheMenusAndUndoneAgai
     const OfficerFile source = w.document().image();
     const QString json = f.dir.filePath(QStringLiteral("officers.json"));
     const QString csv = f.dir.filePath(QStringLiteral("officers.csv"));
+    const QString offered =
+        QStringLiteral("/新武将-全部-%1.csv").arg(QDate::currentDate().toString(u"yyyyMMdd"));
     exportThroughMenu(f, true, json);
+    EXPECT_EQ(f.dialogs.lastSaveStartPath, f.documentsFolder + offered)
+        << "the first export: in the documents folder";
     exportThroughMenu(f, true, csv);
+    EXPECT_EQ(f.dialogs.lastSaveStartPath, f.dir.path() + offered) << "then where it went";
     ASSERT_TRUE(f.dialogs.errors().empty()) << f.dialogs.errors().front().toStdString();
-    EXPECT_TRUE(f.dialogs.lastSaveStartPath.endsWith(QStringLiteral("/新武将.json")));
     EXPECT_TRUE(test::readFile(json).startsWith("{"));
     EXPECT_TRUE(test::readFile(csv).startsWith("\xEF\xBB\xBF编号,"));
 
@@ -178,7 +160,7 @@ TEST(Exchange, ThisOfficerIsExportedAloneAndGoesIntoTheSelectedSlotWhenAsked)
     select(w, 850);
     const QString path = f.dir.filePath(QStringLiteral("one.json"));
     exportThroughMenu(f, false, path);
-    EXPECT_TRUE(f.dialogs.lastSaveStartPath.endsWith(QStringLiteral("/850 秦岚.json")));
+    EXPECT_TRUE(f.dialogs.lastSaveStartPath.endsWith(QStringLiteral("/新武将-850-秦岚.json")));
     const QJsonArray officers =
         QJsonDocument::fromJson(test::readFile(path)).object().value(u"officers").toArray();
     ASSERT_EQ(officers.size(), 1);
@@ -200,6 +182,31 @@ TEST(Exchange, ThisOfficerIsExportedAloneAndGoesIntoTheSelectedSlotWhenAsked)
     EXPECT_TRUE(into.officers.value(0).startsWith(QStringLiteral("856 新武将7（")));
     EXPECT_EQ(recordOf(w.document().image(), 856), recordOf(w.document().image(), 850));
     EXPECT_EQ(w.undoStack().count(), 1);
+}
+
+TEST(Exchange, TheExportDialogStartsWhereTheLastExportWentInTheNextRunToo)
+{
+    MainWindowFixture f;
+    f.start();
+    f.open(f.officerFilePath);
+    const QString exports = f.dir.filePath(QStringLiteral("exports"));
+    QDir().mkpath(exports);
+    exportThroughMenu(f, false, exports + QStringLiteral("/one.json"));
+    // An import from the game's save folder does not move where exports go.
+    const QString inGame = f.documentsFolder + QStringLiteral("/Koei/San11/SaveData/one.json");
+    ASSERT_TRUE(QFile::copy(exports + QStringLiteral("/one.json"), inGame));
+    importThroughMenu(f, inGame);
+    ASSERT_EQ(f.dialogs.count(ScriptedDialogs::Shown::Dialog), 1) << "the preview, cancelled";
+    exportThroughMenu(f, false, exports + QStringLiteral("/two.json"));
+    EXPECT_EQ(QFileInfo(f.dialogs.lastSaveStartPath).absolutePath(), exports);
+
+    f.window.reset();
+    f.start();
+    f.open(f.officerFilePath);
+    select(*f.window, 856); // unnamed: only its number
+    exportThroughMenu(f, false, exports + QStringLiteral("/three.json"));
+    EXPECT_EQ(f.dialogs.lastSaveStartPath, exports + QStringLiteral("/新武将-856.json"));
+    EXPECT_TRUE(f.dialogs.errors().empty());
 }
 
 TEST(Exchange, ARefusedDocumentListsEveryProblemAndChangesNothing)
@@ -313,6 +320,17 @@ TEST(Exchange, PastingOverANamedOfficerAsksFirst)
     EXPECT_EQ(recordOf(w.document().image(), 851), recordOf(w.document().image(), 850));
     w.U1->trigger();
     EXPECT_EQ(recordOf(w.document().image(), 851), was) << "the paste was one step";
+
+    // Only a given name: the list shows the slot as unnamed, but the paste would lose the name.
+    select(w, 856);
+    w.Edit16->setText(QStringLiteral("岚"));
+    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    ASSERT_EQ(w.ListView1->currentItem()->text(1), QStringLiteral("新武将7"));
+    const std::vector<std::uint8_t> givenOnly = recordOf(w.document().image(), 856);
+    f.dialogs.askAnswers.push_back(1); // 取消
+    w.P1->trigger();
+    EXPECT_EQ(f.dialogs.count(ScriptedDialogs::Shown::Ask), 3);
+    EXPECT_EQ(recordOf(w.document().image(), 856), givenOnly);
 }
 
 TEST(Exchange, PastingTextThatIsNoOfficerShowsItsProblemsAndChangesNothing)
@@ -388,6 +406,24 @@ TEST(Exchange, ADroppedOfficerFileInAFolderNamedInGbkOpens)
     EXPECT_TRUE(w.document().isOpen());
     EXPECT_EQ(w.ListView1->topLevelItemCount(), kSlotCount);
     EXPECT_EQ(QFileInfo(w.document().path()).fileName(), QStringLiteral("MakeData.s11"));
+}
+
+TEST(Exchange, ADroppedDocumentTooLargeToImportNamesBothSizesAndIsNotRead)
+{
+    MainWindowFixture f;
+    TForm1& w = f.start();
+    f.open(f.officerFilePath);
+    const QString big = f.dir.filePath(QStringLiteral("big.json"));
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(52 * 1024 * 1024)); // sparse
+    file.close();
+    EXPECT_TRUE(dropFile(&w, big));
+    ASSERT_EQ(f.dialogs.errors().size(), 1u);
+    EXPECT_EQ(f.dialogs.errors().front(),
+              QStringLiteral("文件太大（52 MB），最多只能导入 16 MB\n") +
+                  QDir::toNativeSeparators(big));
+    EXPECT_EQ(f.dialogs.count(ScriptedDialogs::Shown::Dialog), 0) << "no preview of nothing";
+    EXPECT_EQ(w.undoStack().count(), 0);
 }
 
 TEST(Exchange, TheFileNamedAtStartUpOpensWithoutAQuestion)

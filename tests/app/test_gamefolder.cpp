@@ -248,6 +248,8 @@ TEST_F(BrowserStartTest, OpensAtTheSteamGameWithTheLibrariesAndHomeInTheSidebar)
     EXPECT_EQ(dialogs.lastFolderStart, steamGame);
     EXPECT_EQ(dialogs.lastFolderPlaces,
               (QStringList{home, steam + "/steamapps/common", library + "/steamapps/common"}));
+    EXPECT_EQ(dialogs.lastFolderPlaceNames,
+              (QStringList{"主文件夹", "Steam 游戏库", "Steam 游戏库 2"}));
 
     // From the menu, a folder that passes is where the browser opens.
     first.choose(nullptr);

@@ -265,7 +265,8 @@ TEST(MainWindow, FailedOpenLeavesThePreviousFileInEffect)
     writeFile(shortFile, shortBytes);
     f.open(shortFile);
     ASSERT_EQ(f.dialogs.errors().size(), 1u);
-    EXPECT_TRUE(f.dialogs.errors().front().contains(QStringLiteral("Read beyond end of file")));
+    EXPECT_TRUE(
+        f.dialogs.errors().front().contains(QStringLiteral("文件不完整，读取超出了文件末尾")));
     EXPECT_TRUE(f.dialogs.errors().front().contains(QStringLiteral("MakeData.s11")));
     EXPECT_EQ(w.document().path(), f.officerFilePath);
     EXPECT_EQ(captions(w.ListView1), listBefore);

@@ -1,5 +1,6 @@
 // The open dialog's starting folder on a fake home: the documents folder when it holds the
-// game's saves, else a Proton or Wine prefix that does, else the documents folder anyway.
+// game's saves, else a Proton or Wine prefix that does, else the documents folder anyway. The
+// export dialog's, which keeps out of those folders.
 #include <ostream>
 #include <vector>
 
@@ -162,6 +163,41 @@ TEST(SteamLibraryFolders, ReadsCurrentAndOlderFiles)
     for (const VdfCase& c : cases) {
         SCOPED_TRACE(c.tag);
         EXPECT_EQ(steamLibraryFolders(c.vdf), c.expected);
+    }
+}
+
+TEST(ExportStartFolder, TheLastExportElseDocumentsElseHomeButNeverTheGamesFolders)
+{
+    const struct
+    {
+        const char* tag;
+        QString last; // below the fake home, "" for none
+        bool hasDocuments;
+        QString expected;
+    } cases[] = {
+        {"the last export's folder", "~/exports", true, "~/exports"},
+        {"none yet: documents", "", true, "~/Documents"},
+        {"the last one has gone: documents", "~/gone", true, "~/Documents"},
+        {"without documents: home", "", false, "~"},
+        {"never inside a Proton prefix",
+         "~/.local/share/Steam/" + kProton + "/Documents/Koei/San11/SaveData", true, "~/Documents"},
+        {"never inside a Wine prefix", "~/.wine/drive_c/users/player/Desktop", true, "~/Documents"},
+        {"never the game's save folder", "~/Documents/" + kSave, true, "~/Documents"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        QTemporaryDir tmp;
+        const QString home = tmp.filePath("home");
+        const auto place = [&](QString s) { return s.replace("~", home); };
+        QDir().mkpath(home);
+        if (c.hasDocuments) {
+            QDir().mkpath(home + "/Documents");
+        }
+        if (!c.last.isEmpty() && c.last != "~/gone") {
+            QDir().mkpath(place(c.last));
+        }
+        EXPECT_EQ(exportDialogStartFolder(place(c.last), home + "/Documents", home),
+                  place(c.expected));
     }
 }
 

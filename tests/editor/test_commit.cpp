@@ -183,17 +183,17 @@ TEST_F(CommitFixture, ABadNumberIsRefusedWithNothingWritten)
         QStringList names = {};
     };
     const Case cases[] = {
-        {&FormControls::Edit1, QString(), QStringLiteral("'' is not a valid integer value.")},
+        {&FormControls::Edit1, QString(), QStringLiteral("“世代”须填写一个整数。")},
         {&FormControls::Edit24, QStringLiteral("12x"),
-         QStringLiteral("'12x' is not a valid integer value.")},
+         QStringLiteral("“相性”须是整数，“12x”不是整数。")},
         {&FormControls::Edit2, QStringLiteral("12 "),
-         QStringLiteral("'12 ' is not a valid integer value.")},
+         QStringLiteral("“帽子”须是整数，“12 ”不是整数。")},
         {&FormControls::Edit3, QStringLiteral("$"),
-         QStringLiteral("'$' is not a valid integer value.")},
+         QStringLiteral("“脸部”须是整数，“$”不是整数。")},
         {&FormControls::Edit4, QStringLiteral("1e3"),
-         QStringLiteral("'1e3' is not a valid integer value.")},
+         QStringLiteral("“上衣”须是整数，“1e3”不是整数。")},
         {&FormControls::Edit5, QStringLiteral("99999999999"),
-         QStringLiteral("'99999999999' is not a valid integer value.")},
+         QStringLiteral("“披风”须是整数，“99999999999”不是整数。")},
         {&FormControls::Edit10, QStringLiteral("300"), QString(), {"统率", "0", "255", "300"}},
         {&FormControls::Edit21, QStringLiteral("-1"), QString(), {"武器（左）", "255", "-1"}},
         {&FormControls::Edit18, QStringLiteral("65536"), QString(), {"出生年", "65535"}},

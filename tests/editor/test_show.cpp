@@ -208,7 +208,8 @@ TEST_F(ShowFixture, AnUnreadablePortraitStopsNothingAndAnyOtherFailureStopsThere
     // A portrait the archive cannot give: every control is filled, then the error is told once.
     const auto unreadable = [&](int n) {
         drawn = n;
-        throw IoError(QStringLiteral("Read beyond end of file"), QStringLiteral("/g/face.fce"));
+        throw IoError(QStringLiteral("文件不完整，读取超出了文件末尾"),
+                      QStringLiteral("/g/face.fce"));
     };
     drawn = -1;
     EXPECT_THROW(form.editor.showSelected(form.file, unreadable), IoError);

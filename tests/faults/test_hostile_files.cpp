@@ -1,11 +1,15 @@
 // Files that are not regular files where the program reads or writes one: a named pipe in place
-// of the officer file, the portrait archive, a code table or Qorvendal.ini, and links to devices
-// that read without end; an officer file of a gigabyte. Each is refused with one error box naming
-// the path; none may block the window, so every step that could runs under a watchdog.
+// of the officer file, the portrait archive, a code table, Qorvendal.ini, a file dropped on the
+// window or picked for an import or an export, and links to devices that read without end; an
+// officer file of a gigabyte. Each is refused with one error box naming the path; none may block
+// the window, so every step that could runs under a watchdog.
 #include <functional>
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -13,12 +17,14 @@
 #include "app/Guard.h"
 #include "portraits/Unit3.h"
 #include "resources/Resources.h"
+#include "support/FileDrops.h"
 #include "support/MainWindowFixture.h"
 #include "support/Watchdog.h"
 
 #include <sys/stat.h>
 
 using namespace veltrane;
+using veltrane::test::dropFile;
 using veltrane::test::MainWindowFixture;
 using veltrane::test::Watchdog;
 
@@ -76,6 +82,25 @@ TEST(HostileFiles, ANamedPipeIsRefusedWithItsPathAndBlocksNothing)
          nullptr},
         {"Qorvendal.ini", [](MainWindowFixture& f) { return f.programFolder + "/Qorvendal.ini"; },
          true, nullptr},
+        {"officer file dropped on the window",
+         [](MainWindowFixture& f) { return f.dir.filePath("dropped/MakeData.s11"); }, false,
+         [](MainWindowFixture& f, const QString& path) { dropFile(f.window.get(), path); }},
+        {"document dropped on the window",
+         [](MainWindowFixture& f) { return f.dir.filePath("officers.json"); }, false,
+         [](MainWindowFixture& f, const QString& path) { dropFile(f.window->Edit10, path); }},
+        {"document picked in 导入武将…",
+         [](MainWindowFixture& f) { return f.dir.filePath("all.csv"); }, false,
+         [](MainWindowFixture& f, const QString& path) {
+             f.dialogs.openFileAnswers.push_back(path);
+             f.window->I1->trigger();
+         }},
+        {"export file picked in 导出武将…",
+         [](MainWindowFixture& f) { return f.dir.filePath("all.json"); }, false,
+         [](MainWindowFixture& f, const QString& path) {
+             f.dialogs.askAnswers.push_back(1); // all officers
+             f.dialogs.saveFileAnswers.push_back(path);
+             f.window->J1->trigger();
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
@@ -91,6 +116,7 @@ TEST(HostileFiles, ANamedPipeIsRefusedWithItsPathAndBlocksNothing)
             f.start();
             f.open(f.officerFilePath);
             ASSERT_TRUE(f.dialogs.errors().empty());
+            QDir().mkpath(QFileInfo(path).absolutePath());
             makeFifo(path);
             const Watchdog dog(std::string("a pipe as ") + c.tag);
             c.command(f, path);

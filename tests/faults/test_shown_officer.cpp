@@ -151,7 +151,7 @@ TEST_P(UnreadablePortrait, LeavesNothingOfTheOfficerBeforeAndCommitsTheRecordsOw
     const auto errors = f.dialogs.errors();
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.size(), 1u) << "one error for one click";
-    EXPECT_TRUE(errors.front().contains(QStringLiteral("Read beyond end of file")))
+    EXPECT_TRUE(errors.front().contains(QStringLiteral("文件不完整，读取超出了文件末尾")))
         << errors.front().toStdString();
     EXPECT_TRUE(errors.front().contains(QDir::toNativeSeparators(archive)))
         << errors.front().toStdString();

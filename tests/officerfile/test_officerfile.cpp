@@ -78,7 +78,7 @@ TEST(OfficerFile, UnusableFilesFailWithThePlatformsText)
     const QString missing = dir.filePath(QStringLiteral("missing.s11"));
 
     EXPECT_EQ(ioErrorText([&] { readOfficerFile(shortFile); }),
-              QStringLiteral("Read beyond end of file"));
+              QStringLiteral("文件不完整，读取超出了文件末尾"));
     EXPECT_EQ(ioErrorText([&] { readOfficerFile(missing); }),
               QStringLiteral("No such file or directory"));
     EXPECT_FALSE(QFile::exists(missing)) << "loading must never create the file";

@@ -152,7 +152,7 @@ TEST_F(ArchiveTest, ScanOfArchiveEndingInsideItsIndexFails)
             EXPECT_TRUE(c.ok);
         } catch (const IoError& e) {
             EXPECT_FALSE(c.ok);
-            EXPECT_EQ(e.text(), "Read beyond end of file");
+            EXPECT_EQ(e.text(), "文件不完整，读取超出了文件末尾");
             EXPECT_EQ(e.path(), path);
         }
         EXPECT_EQ(index.portraitCount, 0);
@@ -227,7 +227,7 @@ TEST_F(ArchiveTest, BlockPastTheEndIsAnError)
             EXPECT_TRUE(cases[i].ok);
         } catch (const IoError& e) {
             EXPECT_FALSE(cases[i].ok);
-            EXPECT_EQ(e.text(), "Read beyond end of file");
+            EXPECT_EQ(e.text(), "文件不完整，读取超出了文件末尾");
             EXPECT_EQ(e.path(), path);
         }
     }

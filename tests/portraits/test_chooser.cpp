@@ -1,5 +1,5 @@
 // The portrait chooser, driven through its real modal opening: its layout, the page it opens on,
-// paging at both ends, Go, picking, and a failing thumbnail.
+// paging at both ends, 跳转, picking, and a failing thumbnail.
 #include <functional>
 #include <optional>
 #include <vector>
@@ -162,7 +162,7 @@ TEST_F(ChooserTest, WindowAndControlsSitWhereDesigned)
     EXPECT_EQ(c.Label1->text(), QStringLiteral("转到"));
     const std::pair<QPushButton*, const char*> captions[] = {
         {c.Button1, "首页"}, {c.Button2, "上一页"}, {c.Button3, "下一页"}, {c.Button4, "尾页"},
-        {c.Button5, "Go"},   {c.Button6, "新武将"}, {c.Button7, "取消"},
+        {c.Button5, "跳转"}, {c.Button6, "新武将"}, {c.Button7, "取消"},
     };
     for (const auto& [button, caption] : captions) {
         EXPECT_EQ(button->text(), QString::fromUtf8(caption));

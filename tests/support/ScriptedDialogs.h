@@ -42,8 +42,9 @@ public:
     std::vector<Shown> shown;
     std::vector<QUrl> openedUrls;
     QString lastStartFolder;
-    QString lastFolderStart;      // where the folder browser was opened
-    QStringList lastFolderPlaces; // and what its sidebar offered
+    QString lastFolderStart;          // where the folder browser was opened
+    QStringList lastFolderPlaces;     // and what its sidebar offered
+    QStringList lastFolderPlaceNames; // under which names
     QString lastSaveStartPath;
     QStringList lastButtons;
     int lastDefaultButton = -1; // the button Return presses in the last question
@@ -89,10 +90,15 @@ public:
         return takeAnswer(openFileAnswers);
     }
     std::optional<QString> chooseFolder(QWidget*, const QString& title, const QString& startFolder,
-                                        const QStringList& places) override
+                                        const std::vector<SidebarPlace>& places) override
     {
         lastFolderStart = startFolder;
-        lastFolderPlaces = places;
+        lastFolderPlaces.clear();
+        lastFolderPlaceNames.clear();
+        for (const SidebarPlace& place : places) {
+            lastFolderPlaces << place.folder;
+            lastFolderPlaceNames << place.name;
+        }
         shown.push_back({Shown::ChooseFolder, title});
         return takeAnswer(folderAnswers);
     }
