@@ -12,7 +12,8 @@ namespace veltrane {
 
 namespace {
 
-// The groups changed as one: the five abilities and the six troop aptitudes.
+// The groups changed as one: the five abilities and the six troop aptitudes. A group takes the
+// operations of its fields, which share one meaning.
 constexpr const Field* kAbilities[] = {&leadership, &war, &intelligence, &politics, &charm};
 constexpr const Field* kAptitudeFields[] = {&spearAptitude,   &halberdAptitude, &crossbowAptitude,
                                             &cavalryAptitude, &siegeAptitude,   &navyAptitude};
@@ -20,13 +21,27 @@ constexpr const Field* kAptitudeFields[] = {&spearAptitude,   &halberdAptitude, 
 struct Group
 {
     QStringView label;
-    BatchKind kind;
     std::span<const Field* const> fields;
 };
 constexpr Group kGroups[] = {
-    {u"五维", BatchKind::Number, kAbilities},
-    {u"兵种适性", BatchKind::Choice, kAptitudeFields},
+    {u"五维", kAbilities},
+    {u"兵种适性", kAptitudeFields},
 };
+
+constexpr bool groupsShareAMeaning()
+{
+    for (const Group& g : kGroups) {
+        const FieldMeaning& first = meaningOf(*g.fields.front());
+        for (const Field* f : g.fields) {
+            if (meaningOf(*f).kind != first.kind ||
+                meaningOf(*f).items.data() != first.items.data()) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(groupsShareAMeaning(), "the fields of a group take the same values");
 
 // The batch kind of a meaning, or none for the rows a batch change does not offer.
 std::optional<BatchKind> batchKindOf(Meaning kind)
@@ -64,7 +79,7 @@ std::vector<BatchField> makeBatchFields()
             if (g.fields.front()->offset != m.field.offset) {
                 continue;
             }
-            BatchField group{g.label.toString(), g.kind, {}};
+            BatchField group{g.label.toString(), *kind, {}};
             for (const Field* f : g.fields) {
                 group.fields.push_back(&meaningOf(*f));
             }
