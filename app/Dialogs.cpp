@@ -1,5 +1,6 @@
 #include "app/Dialogs.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -47,9 +48,11 @@ SaveAnswer QtDialogs::askSave(QWidget* parent, const QString& text)
     return SaveAnswer::Cancel;
 }
 
-int QtDialogs::ask(QWidget* parent, const QString& text, const QStringList& buttons)
+namespace {
+
+// Runs a question box with `buttons` (the first is the default); the index of the one chosen.
+int askIn(QMessageBox& box, const QStringList& buttons)
 {
-    QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::NoButton, parent);
     QList<QAbstractButton*> added;
     for (const QString& caption : buttons) {
         added.append(box.addButton(caption, QMessageBox::ActionRole));
@@ -59,6 +62,28 @@ int QtDialogs::ask(QWidget* parent, const QString& text, const QStringList& butt
     }
     box.exec();
     return int(added.indexOf(box.clickedButton()));
+}
+
+} // namespace
+
+int QtDialogs::ask(QWidget* parent, const QString& text, const QStringList& buttons)
+{
+    QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::NoButton, parent);
+    return askIn(box, buttons);
+}
+
+int QtDialogs::askWithOption(QWidget* parent, const QString& text, const QStringList& buttons,
+                             const QString& option, bool& checked)
+{
+    QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::NoButton, parent);
+    auto* check = new QCheckBox(option, &box);
+    check->setChecked(checked);
+    box.setCheckBox(check);
+    const int chosen = askIn(box, buttons);
+    if (chosen >= 0) {
+        checked = check->isChecked();
+    }
+    return chosen;
 }
 
 std::optional<QString> QtDialogs::openFile(QWidget* parent, const QString& startFolder,

@@ -30,6 +30,10 @@ public:
     // A question with named buttons (the first is the default): the index of the button
     // chosen, or -1 when the box was closed without one.
     virtual int ask(QWidget* parent, const QString& text, const QStringList& buttons) = 0;
+    // The same with a check box `option` under the text; `checked` is its state on entry and,
+    // when a button was chosen, as the user left it.
+    virtual int askWithOption(QWidget* parent, const QString& text, const QStringList& buttons,
+                              const QString& option, bool& checked) = 0;
     // Open-file dialog; nullopt when cancelled.
     virtual std::optional<QString> openFile(QWidget* parent, const QString& startFolder,
                                             const QString& filter) = 0;
@@ -57,6 +61,8 @@ public:
     void message(QWidget* parent, const QString& text) override;
     SaveAnswer askSave(QWidget* parent, const QString& text) override;
     int ask(QWidget* parent, const QString& text, const QStringList& buttons) override;
+    int askWithOption(QWidget* parent, const QString& text, const QStringList& buttons,
+                      const QString& option, bool& checked) override;
     std::optional<QString> openFile(QWidget* parent, const QString& startFolder,
                                     const QString& filter) override;
     std::optional<QString> saveFile(QWidget* parent, const QString& startPath,

@@ -36,7 +36,8 @@ public:
     std::deque<std::optional<QString>> saveFileAnswers;
     std::deque<std::optional<QString>> folderAnswers;
     std::deque<SaveAnswer> saveAnswers;
-    std::deque<int> askAnswers; // button indices; -1 closes the box
+    std::deque<int> askAnswers;     // button indices; -1 closes the box
+    std::deque<bool> optionAnswers; // the check box of askWithOption; empty leaves it as it was
     std::deque<DialogStep> dialogSteps;
 
     std::vector<Shown> shown;
@@ -46,6 +47,7 @@ public:
     QStringList lastFolderPlaces; // and what its sidebar offered
     QString lastSaveStartPath;
     QStringList lastButtons;
+    QString lastOption; // the check box askWithOption showed last
 
     void error(QWidget*, const QString& text) override { shown.push_back({Shown::Error, text}); }
     void message(QWidget*, const QString& text) override
@@ -62,6 +64,13 @@ public:
         shown.push_back({Shown::Ask, text});
         lastButtons = buttons;
         return take(askAnswers, -1);
+    }
+    int askWithOption(QWidget* parent, const QString& text, const QStringList& buttons,
+                      const QString& option, bool& checked) override
+    {
+        lastOption = option;
+        checked = take(optionAnswers, checked);
+        return ask(parent, text, buttons);
     }
     std::optional<QString> saveFile(QWidget*, const QString& startPath,
                                     const QString& filter) override
