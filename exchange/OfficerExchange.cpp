@@ -874,6 +874,33 @@ public:
                 }
             }
         }
+        // An officer whose name the document clears must not be left referred to by a named
+        // one. (Raw bytes that come without a name move as they are.)
+        for (const Draft& d : drafts) {
+            const int slot = slotOfOfficer(d.number);
+            const bool clearsName = std::find(d.stored.begin(), d.stored.end(),
+                                              &meaningOf(familyName)) != d.stored.end();
+            if (!clearsName || !isNamedOfficer(file_.record(slot)) ||
+                isNamedOfficer(result.image.record(slot))) {
+                continue;
+            }
+            for (int other = 1; other <= kSlotCount; ++other) {
+                const ConstOfficerRecord rec = result.image.record(other);
+                if (!isNamedOfficer(rec)) {
+                    continue;
+                }
+                for (const FieldMeaning& m : kFieldMeanings) {
+                    if (m.kind == Meaning::Officer && storedValue(rec, m) == d.number) {
+                        report(
+                            d.at, labelOf(meaningOf(familyName)), {},
+                            QStringLiteral("清空了武将 %1 的名字，但武将 %2 的“%3”仍指向这个位置")
+                                .arg(d.number)
+                                .arg(officerOfSlot(other))
+                                .arg(m.label));
+                    }
+                }
+            }
+        }
         if (!problems.isEmpty()) {
             result.problems = problems;
             result.image = OfficerFile();

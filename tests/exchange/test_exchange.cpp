@@ -590,6 +590,9 @@ TEST_F(HandEdited, EveryKindOfBadDocumentIsRefusedWholeWithItsPlace)
          u"武将 851", u"父亲"},
         {"choice outside its list by number", withJson("skill", 150), u"不在列表中", u"武将 851",
          u"特技"},
+        // 850's spouse is 851 in the sample file.
+        {"emptying an officer others refer to", withJson("familyName", u""_s),
+         u"武将 850 的“配偶”仍指向这个位置", u"武将 851", u"姓"},
         {"unknown item", withJson("spearAptitude", u"Z"_s), u"不是列表中的一项", u"武将 851",
          u"枪兵"},
         {"officer reference too wide", withJson("father", 70000), u"65535", u"武将 851", u"父亲"},
