@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -121,10 +122,12 @@ SaveAnswer QtDialogs::askSave(QWidget* parent, const QString& text)
     return SaveAnswer::Cancel;
 }
 
-int QtDialogs::ask(QWidget* parent, const QString& text, const QStringList& buttons,
-                   int defaultButton, int escapeButton)
+namespace {
+
+// Runs a question box with `buttons`: the index of the one chosen, -1 when it was closed without
+// one. Return presses `defaultButton`; Esc and closing press `escapeButton` when there is one.
+int askIn(QMessageBox& box, const QStringList& buttons, int defaultButton, int escapeButton)
 {
-    QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::NoButton, parent);
     QList<QPushButton*> added;
     for (const QString& caption : buttons) {
         added.append(box.addButton(caption, QMessageBox::ActionRole));
@@ -137,6 +140,29 @@ int QtDialogs::ask(QWidget* parent, const QString& text, const QStringList& butt
     }
     box.exec();
     return int(added.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+}
+
+} // namespace
+
+int QtDialogs::ask(QWidget* parent, const QString& text, const QStringList& buttons,
+                   int defaultButton, int escapeButton)
+{
+    QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::NoButton, parent);
+    return askIn(box, buttons, defaultButton, escapeButton);
+}
+
+int QtDialogs::askWithOption(QWidget* parent, const QString& text, const QStringList& buttons,
+                             const QString& option, bool& checked)
+{
+    QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::NoButton, parent);
+    auto* check = new QCheckBox(option, &box);
+    check->setChecked(checked);
+    box.setCheckBox(check);
+    const int chosen = askIn(box, buttons, 0, -1);
+    if (chosen >= 0) {
+        checked = check->isChecked();
+    }
+    return chosen;
 }
 
 std::optional<QString> QtDialogs::openFile(QWidget* parent, const QString& startFolder,

@@ -134,15 +134,18 @@ void TForm1::J1Click()
         }
         std::vector<int> numbers = allOfficers();
         QString offered = offeredFileName(std::nullopt, {});
+        ExportOptions options;
         if (const std::optional<int> slot = selectedSlot(ListView1)) {
             const QStringList buttons{QStringLiteral("当前武将"),
                                       QStringLiteral("全部%1名武将").arg(kSlotCount),
                                       QStringLiteral("取消")};
-            switch (dialogs_.ask(this,
-                                 QStringLiteral("导出当前武将 %1，还是全部%2名武将？")
-                                     .arg(numberedName(*slot))
-                                     .arg(kSlotCount),
-                                 buttons)) {
+            switch (dialogs_.askWithOption(
+                this,
+                QStringLiteral("导出当前武将 %1，还是全部%2名武将？")
+                    .arg(numberedName(*slot))
+                    .arg(kSlotCount),
+                buttons, QStringLiteral("CSV 包含原始数据列（把武将原样搬到另一个新武将档时用）"),
+                options.csvRaw)) {
             case 0:
                 numbers = {officerOfSlot(*slot)};
                 offered = offeredFileName(numbers.front(),
@@ -165,7 +168,8 @@ void TForm1::J1Click()
         if (!format) {
             throw IoError(QStringLiteral("导出的文件名须以 .json 或 .csv 结尾"), *path);
         }
-        writeExportFile(*path, exportOfficers(document_.image(), numbers, *format, codeTables_));
+        writeExportFile(*path,
+                        exportOfficers(document_.image(), numbers, *format, codeTables_, options));
         exchangeFolder_ = QFileInfo(*path).absolutePath();
         if (!places_.configFolder.isEmpty()) {
             userSettingsIn(places_.configFolder)->setValue(kLastExportKey, exchangeFolder_);

@@ -65,6 +65,8 @@ const QCommandLineOption kFormat(QStringLiteral("format"),
 const QCommandLineOption kOfficers(QStringLiteral("officers"),
                                    QStringLiteral("要导出的武将，如 850,852-860（默认全部）"),
                                    QStringLiteral("编号"));
+const QCommandLineOption kRaw(QStringLiteral("raw"),
+                              QStringLiteral("CSV 也包含原始数据列（JSON 总是包含）"));
 const QCommandLineOption kOutput({QStringLiteral("o"), QStringLiteral("output")},
                                  QStringLiteral("写入此文件（默认或为“-”时写到标准输出）"),
                                  QStringLiteral("文件"));
@@ -274,7 +276,9 @@ int runExport(Invocation& in)
             ? officerListOf(in.parser.value(kOfficers), QStringLiteral("--officers"))
             : allOfficers();
     const OfficerFile file = readOfficerImage(in.args[0]);
-    const QByteArray document = exportOfficers(file, officers, format, in.tables());
+    ExportOptions options;
+    options.csvRaw = in.parser.isSet(kRaw);
+    const QByteArray document = exportOfficers(file, officers, format, in.tables(), options);
     const QString path = in.parser.value(kOutput);
     if (!in.parser.isSet(kOutput) || meansStandardOutput(path)) {
         writeOut(QByteArrayView(document));
@@ -472,10 +476,10 @@ const std::vector<Command>& commands()
          QStringLiteral("显示一名武将（850 到 999）的每一项属性，按表单的标签，选项显示为文字，武将显示为\n"
                         "“850 秦岚”。--json 输出交换格式（docs/officer-format.md）中的武将对象。"),
          2, 2, {kJson}, runShow},
-        {QStringLiteral("export"), QStringLiteral("文件 [--format json|csv] [--officers 编号] [-o 输出]"),
+        {QStringLiteral("export"), QStringLiteral("文件 [--format json|csv] [--raw] [--officers 编号] [-o 输出]"),
          QStringLiteral("把武将导出为 JSON 或 CSV"),
          QStringLiteral("把武将以交换格式导出（docs/officer-format.md），默认写到标准输出。"),
-         1, 1, {kFormat, kOfficers, kOutput}, runExport},
+         1, 1, {kFormat, kRaw, kOfficers, kOutput}, runExport},
         {QStringLiteral("import"), QStringLiteral("文件 输入 [--to 编号] [--dry-run]"),
          QStringLiteral("把 JSON 或 CSV 文档导入新武将档"),
          QStringLiteral("把 JSON 或 CSV 文档（“-”为标准输入）导入新武将档，与编辑器的导入相同：文档中有任何\n"

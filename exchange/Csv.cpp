@@ -124,6 +124,22 @@ void appendCell(std::string& utf8, QStringView cell)
     utf8.push_back('"');
 }
 
+QString toTextCell(QStringView text)
+{
+    if (text.isEmpty()) {
+        return {};
+    }
+    const QChar c = text.front();
+    const bool guard =
+        c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r' || c == u'\'';
+    return guard ? u'\'' + text.toString() : text.toString();
+}
+
+QString fromTextCell(QStringView cell)
+{
+    return cell.startsWith(u'\'') ? cell.sliced(1).toString() : cell.toString();
+}
+
 void appendRow(QString& out, const QStringList& cells)
 {
     for (qsizetype i = 0; i < cells.size(); ++i) {

@@ -36,6 +36,15 @@ QString quoted(QStringView cell);
 // Appends `cell` as quoted() writes it, in UTF-8.
 void appendCell(std::string& utf8, QStringView cell);
 
+// A free-text cell (a name, a biography) as an export writes it, so that no spreadsheet reads
+// it as a formula: a text that begins with = + - @, a TAB or a CR gets a leading apostrophe,
+// which spreadsheets take as "text follows". A text that begins with an apostrophe gets one
+// too, so that reading always takes exactly one away (fromTextCell).
+QString toTextCell(QStringView text);
+
+// The text of a free-text cell: the cell without its first apostrophe, if it has one.
+QString fromTextCell(QStringView cell);
+
 // Appends one row, cells quoted as needed, ended by CR LF.
 void appendRow(QString& out, const QStringList& cells);
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -25,9 +26,9 @@
 #include "common/RegularFile.h"
 #include "exchange/Csv.h"
 #include "officerfile/FieldMeaning.h"
-#include "officerfile/NumberText.h"
 #include "officerfile/OfficerText.h"
 #include "officerfile/RosterNames.h"
+#include "officerfile/ValueCheck.h"
 #include "textconv/CodeTables.h"
 #include "textconv/Gbk.h"
 #include "textconv/StorableText.h"
@@ -42,6 +43,9 @@ constexpr qsizetype kRawDigits = 2 * qsizetype(kRecordSize);
 const QString kNumberKey = QStringLiteral("number");
 const QString kRawKey = QStringLiteral("raw");
 const QString kNumberLabel = QStringLiteral("编号");
+const QString kRawLabel = QStringLiteral("原始数据");
+// commitMarker has no place in the form, so no label there; a spreadsheet's header gets this.
+const QString kCommitMarkerLabel = QStringLiteral("确认标记");
 
 bool isRelationList(const Field& f)
 {
@@ -53,11 +57,11 @@ bool isDebateSkills(const Field& f)
     return f.offset == debateSkills.offset;
 }
 
-// What messages and the CSV header call a field: the form's label, or its name where the form
-// shows none (commitMarker).
+// What messages and the CSV header call a field: the form's label, or ours for commitMarker,
+// which the form does not show.
 QString labelOf(const FieldMeaning& m)
 {
-    return m.label.isEmpty() ? fieldName(m.field) : m.label.toString();
+    return m.kind == Meaning::CommitMarker ? kCommitMarkerLabel : m.label.toString();
 }
 
 // A choice's item text for a stored value, when the value is in the list and the text names
@@ -132,7 +136,7 @@ const std::vector<Column>& csvColumns()
                 out.push_back({ColumnKind::Single, &m, labelOf(m), fieldName(f)});
             }
         }
-        out.push_back({ColumnKind::Raw, nullptr, kRawKey, kRawKey});
+        out.push_back({ColumnKind::Raw, nullptr, kRawLabel, kRawKey});
         return out;
     }();
     return columns;
@@ -182,6 +186,9 @@ QString csvText(ConstOfficerRecord rec, const Column& c, const CodeTables& table
         return roster.numbered(storedValue(rec, *c.meaning));
     }
     const QJsonValue v = jsonValue(rec, *c.meaning, tables);
+    if (c.meaning->kind == Meaning::Name || c.meaning->kind == Meaning::Biography) {
+        return csv::toTextCell(v.toString());
+    }
     return v.isString() ? v.toString() : QString::number(v.toInteger());
 }
 
@@ -464,10 +471,13 @@ QByteArray exportJson(const OfficerFile& file, std::span<const int> officers,
 }
 
 QByteArray exportCsv(const OfficerFile& file, std::span<const int> officers,
-                     const CodeTables& tables)
+                     const CodeTables& tables, bool withRaw)
 {
     const RosterLookup roster(file, tables);
-    const std::vector<Column>& columns = csvColumns();
+    std::vector<Column> columns = csvColumns();
+    if (!withRaw) {
+        std::erase_if(columns, [](const Column& c) { return c.kind == ColumnKind::Raw; });
+    }
     Tokens tokens;
     std::string out("\xEF\xBB\xBF");
     out.reserve(officers.size() * 3000 + 2000);
@@ -517,10 +527,10 @@ QByteArray exportCsv(const OfficerFile& file, std::span<const int> officers,
             const int v = storedValue(rec, m);
             switch (m.kind) {
             case Meaning::Name:
-                csv::appendCell(out, showName(bytesOf(rec, m.field), tables));
+                csv::appendCell(out, csv::toTextCell(showName(bytesOf(rec, m.field), tables)));
                 break;
             case Meaning::Biography:
-                csv::appendCell(out, showBiography(bytesOf(rec, m.field), tables));
+                csv::appendCell(out, csv::toTextCell(showBiography(bytesOf(rec, m.field), tables)));
                 break;
             case Meaning::Officer:
                 out.append(tokens.get(kOfficerKey | std::uint32_t(v), [&](std::string& token) {
@@ -560,8 +570,10 @@ struct Place
 // One officer of the document on its way into the file.
 struct Draft
 {
+    Place at;
     int number = 0;
     Record work{};
+    std::vector<const FieldMeaning*> stored; // the fields the document set
 };
 
 QString jsonText(const QJsonValue& v)
@@ -597,6 +609,29 @@ std::optional<double> jsonInteger(const QJsonValue& v)
         return std::nullopt;
     }
     return d;
+}
+
+// The one rule of both formats for a whole number: an optional sign, then decimal digits, and
+// nothing else, so that neither "0x10", "$10", "1e2" nor "10.0" passes for a number. Values too
+// large for any field come back as large, for the range check to name.
+std::optional<double> documentInteger(QStringView text)
+{
+    qsizetype i = 0;
+    if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
+        i = 1;
+    }
+    if (i == text.size()) {
+        return std::nullopt;
+    }
+    double value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') {
+            return std::nullopt;
+        }
+        value = std::min(value * 10 + (c - u'0'), 1e15);
+    }
+    return text.front() == u'-' ? -value : value;
 }
 
 // Line breaks as the form has them; a spreadsheet may give CR LF inside a cell.
@@ -694,7 +729,7 @@ public:
             report(at, labelOf(m), shown, QStringLiteral("须在 0 到 %1 之间").arg(max));
             return;
         }
-        storeValue(work, m, int(value));
+        set(work, m, int(value));
     }
 
     void storeItem(const Place& at, OfficerRecord work, const FieldMeaning& m, const QString& text)
@@ -713,7 +748,7 @@ public:
             report(at, labelOf(m), text,
                    QStringLiteral("在列表中出现了 %1 次，请改用数值").arg(count));
         } else {
-            storeValue(work, m, valueOfItem(m, found));
+            set(work, m, valueOfItem(m, found));
         }
     }
 
@@ -721,11 +756,11 @@ public:
                       std::optional<double> number, const QString& shown)
     {
         if (!number) {
-            storeValue(work, m, kNoOfficer);
+            set(work, m, kNoOfficer);
         } else if (*number < 0 || *number > 0xFFFF) {
             report(at, labelOf(m), shown, QStringLiteral("须是 0 到 65535 之间的武将编号"));
         } else {
-            storeValue(work, m, int(*number));
+            set(work, m, int(*number));
         }
     }
 
@@ -764,7 +799,11 @@ public:
                      : storeBiography(
                            text, m.label, m.field.size, tables_,
                            shownBiography(bytesOf(ConstOfficerRecord(work), m.field), tables_));
-            std::copy(bytes.begin(), bytes.end(), bytesOf(work, m.field).begin());
+            const auto field = bytesOf(work, m.field);
+            if (!std::equal(bytes.begin(), bytes.end(), field.begin())) {
+                stored_.push_back(&m);
+            }
+            std::copy(bytes.begin(), bytes.end(), field.begin());
         } catch (const StoreError& e) {
             report(at, labelOf(m), text, QString::fromUtf8(e.what()));
         }
@@ -802,11 +841,12 @@ public:
         }
     }
 
-    void add(int number, const Record& work)
+    void add(const Place& at, int number, const Record& work)
     {
         if (number != 0) {
-            drafts.push_back({number, work});
+            drafts.push_back({at, number, work, std::move(stored_)});
         }
+        stored_.clear();
     }
 
     ImportResult finish()
@@ -821,15 +861,62 @@ public:
         }
         result.image = file_;
         for (const Draft& d : drafts) {
+            const OfficerRecord after = result.image.record(slotOfOfficer(d.number));
+            std::copy(d.work.begin(), d.work.end(), after.begin());
+        }
+        // What the document sets must meet the rules the file check holds the file to, the
+        // references checked against the officers as they are after the import.
+        for (const Draft& d : drafts) {
+            const ConstOfficerRecord rec = result.image.record(slotOfOfficer(d.number));
+            for (const FieldMeaning* m : d.stored) {
+                if (const auto problem = valueProblem(result.image, rec, *m, tables_)) {
+                    const bool text = m->kind == Meaning::Name || m->kind == Meaning::Biography;
+                    report(d.at, labelOf(*m), text ? QString() : QString::number(problem->value),
+                           problem->why());
+                }
+            }
+        }
+        // An officer whose name the document clears must not be left referred to by a named
+        // one. (Raw bytes that come without a name move as they are.)
+        for (const Draft& d : drafts) {
+            const int slot = slotOfOfficer(d.number);
+            const bool clearsName = std::find(d.stored.begin(), d.stored.end(),
+                                              &meaningOf(familyName)) != d.stored.end();
+            if (!clearsName || !isNamedOfficer(file_.record(slot)) ||
+                isNamedOfficer(result.image.record(slot))) {
+                continue;
+            }
+            for (int other = 1; other <= kSlotCount; ++other) {
+                const ConstOfficerRecord rec = result.image.record(other);
+                if (!isNamedOfficer(rec)) {
+                    continue;
+                }
+                for (const FieldMeaning& m : kFieldMeanings) {
+                    if (m.kind == Meaning::Officer && storedValue(rec, m) == d.number) {
+                        report(
+                            d.at, labelOf(meaningOf(familyName)), {},
+                            QStringLiteral("清空了武将 %1 的名字，但武将 %2 的“%3”仍指向这个位置")
+                                .arg(d.number)
+                                .arg(officerOfSlot(other))
+                                .arg(m.label));
+                    }
+                }
+            }
+        }
+        if (!problems.isEmpty()) {
+            result.problems = problems;
+            result.image = OfficerFile();
+            return result;
+        }
+        for (const Draft& d : drafts) {
             const int slot = slotOfOfficer(d.number);
             const ConstOfficerRecord before = file_.record(slot);
-            const OfficerRecord after = result.image.record(slot);
-            std::copy(d.work.begin(), d.work.end(), after.begin());
+            const ConstOfficerRecord after = result.image.record(slot);
             ImportedOfficer o;
             o.number = d.number;
             for (const Field& f : allFields) {
                 const auto a = bytesOf(before, f);
-                const auto b = bytesOf(ConstOfficerRecord(after), f);
+                const auto b = bytesOf(after, f);
                 if (!std::equal(a.begin(), a.end(), b.begin())) {
                     o.changedFields.push_back(f);
                 }
@@ -848,11 +935,184 @@ private:
     const OfficerFile& file_;
     const CodeTables& tables_;
     const ImportOptions& options_;
+    // Stores `value`, remembering the field for the checks of finish() when it changes the
+    // start: what a document leaves as it was (raw bytes included) is not its doing.
+    void set(OfficerRecord work, const FieldMeaning& m, int value)
+    {
+        if (storedValue(work, m) != value) {
+            stored_.push_back(&m);
+        }
+        storeValue(work, m, value);
+    }
+
     QSet<int> claimed_;
+    std::vector<const FieldMeaning*> stored_; // of the officer being read
 };
 
 // ---------------------------------------------------------------------------------------------
 // Import of JSON.
+
+// What QJsonDocument does not tell of a document it read: a key given twice in one object (it
+// keeps one of the values) and a number written with a fraction or an exponent (it reads "1e2"
+// as 100). A second, small pass over the text, which the parser has already found to be good
+// JSON, so it needs to recognise tokens only.
+struct JsonTextProblem
+{
+    int entry = 0; // the officer's place in "officers" (1-based), 0 outside them
+    QString key;   // the key of the root object or of the officer under which it lies
+    QString value; // the number as written, null for a key given twice
+};
+
+class JsonTextScan
+{
+public:
+    explicit JsonTextScan(QByteArrayView text) : text_(text) {}
+
+    QList<JsonTextProblem> run()
+    {
+        value(0, {});
+        return problems_;
+    }
+
+private:
+    // Where a token lies: the officer's place and the key of the root or of the officer.
+    struct At
+    {
+        int entry = 0;
+        QByteArrayView key; // as UTF-8
+    };
+
+    void report(const At& at, const QString& value)
+    {
+        problems_.append({at.entry, QString::fromUtf8(at.key), value});
+    }
+
+    // `depth` 0 is the root, 1 a root key's value, 2 an entry of "officers", 3 an officer's key.
+    void value(int depth, At at)
+    {
+        skipSpace();
+        const char c = text_[i_];
+        if (c == '{') {
+            object(depth, at);
+        } else if (c == '[') {
+            ++i_;
+            const bool officers = depth == 1 && at.key == "officers";
+            int entry = 0;
+            for (;;) {
+                skipSpace();
+                if (text_[i_] == ']') {
+                    ++i_;
+                    return;
+                }
+                if (officers) {
+                    value(2, At{++entry, {}});
+                } else {
+                    value(depth + 1, at);
+                }
+                skipSpace();
+                if (text_[i_] == ',') {
+                    ++i_;
+                }
+            }
+        } else if (c == '"') {
+            string();
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            // The parser has taken it as a JSON number; a fraction or an exponent is what makes
+            // it other than a whole number as the rule of both formats writes it.
+            const qsizetype start = i_;
+            bool whole = true;
+            while (i_ < text_.size() && std::strchr("+-.eE0123456789", text_[i_]) != nullptr) {
+                whole &= text_[i_] != '.' && text_[i_] != 'e' && text_[i_] != 'E';
+                ++i_;
+            }
+            if (!whole) {
+                report(at, QString::fromLatin1(text_.sliced(start, i_ - start)));
+            }
+        } else {
+            while (i_ < text_.size() && std::isalpha(static_cast<unsigned char>(text_[i_]))) {
+                ++i_; // true, false, null
+            }
+        }
+    }
+
+    void object(int depth, At at)
+    {
+        ++i_;
+        std::vector<QByteArrayView> keys;
+        for (;;) {
+            skipSpace();
+            if (text_[i_] == '}') {
+                ++i_;
+                break;
+            }
+            const QByteArrayView key = string();
+            keys.push_back(key);
+            skipSpace();
+            ++i_; // the colon
+            value(depth + 1, depth == 0 || depth == 2 ? At{at.entry, key} : at);
+            skipSpace();
+            if (text_[i_] == ',') {
+                ++i_;
+            }
+        }
+        std::sort(keys.begin(), keys.end());
+        for (std::size_t k = 1; k < keys.size(); ++k) {
+            if (keys[k] == keys[k - 1] && (k + 1 == keys.size() || keys[k + 1] != keys[k])) {
+                report(depth == 0 || depth == 2 ? At{at.entry, keys[k]} : at, QString());
+            }
+        }
+    }
+
+    // A string token's text as UTF-8, decoded when it holds escapes (a key may be spelt
+    // "\u006eumber").
+    QByteArrayView string()
+    {
+        const qsizetype start = ++i_;
+        // The closing quote is the first one after an even run of backslashes.
+        for (;;) {
+            const auto* quote = static_cast<const char*>(
+                std::memchr(text_.data() + i_, '"', std::size_t(text_.size() - i_)));
+            i_ = quote - text_.data();
+            qsizetype backslashes = 0;
+            while (i_ - backslashes > start && text_[i_ - backslashes - 1] == '\\') {
+                ++backslashes;
+            }
+            if (backslashes % 2 == 0) {
+                break;
+            }
+            ++i_;
+        }
+        const bool escaped =
+            std::memchr(text_.data() + start, '\\', std::size_t(i_ - start)) != nullptr;
+        const QByteArrayView token = text_.sliced(start, i_ - start);
+        ++i_;
+        if (!escaped) {
+            return token;
+        }
+        const QByteArray list = "[\"" + token.toByteArray() + "\"]";
+        decoded_.push_back(QJsonDocument::fromJson(list).array().at(0).toString().toUtf8());
+        return decoded_.back();
+    }
+
+    void skipSpace()
+    {
+        while (i_ < text_.size() &&
+               (text_[i_] == ' ' || text_[i_] == '\t' || text_[i_] == '\n' || text_[i_] == '\r')) {
+            ++i_;
+        }
+    }
+
+    QByteArrayView text_;
+    qsizetype i_ = 0;
+    std::deque<QByteArray> decoded_; // keeps the decoded keys' bytes in place
+    QList<JsonTextProblem> problems_;
+};
+
+QString whyOf(const JsonTextProblem& p)
+{
+    return p.value.isNull() ? QStringLiteral("这个键出现了不止一次")
+                            : QStringLiteral("须是整数（只能有数字和开头的正负号）");
+}
 
 void applyJson(Importer& in, const Place& at, OfficerRecord work, const FieldMeaning& m,
                const QJsonValue& v)
@@ -896,7 +1156,10 @@ void applyJson(Importer& in, const Place& at, OfficerRecord work, const FieldMea
     }
 }
 
-void importJsonOfficer(Importer& in, const QJsonObject& o, int entry)
+// `flagged`: what the text scan found in this officer, reported here with the officer's place;
+// those keys are not read further.
+void importJsonOfficer(Importer& in, const QJsonObject& o, int entry,
+                       const QList<JsonTextProblem>& flagged)
 {
     static const QHash<QString, Field> fields = [] {
         QHash<QString, Field> out;
@@ -906,11 +1169,17 @@ void importJsonOfficer(Importer& in, const QJsonObject& o, int entry)
         return out;
     }();
 
+    QSet<QString> flaggedKeys;
+    for (const JsonTextProblem& p : flagged) {
+        flaggedKeys.insert(p.key);
+    }
     Place at;
     at.entry = entry;
     int number = 0;
     if (in.options().target) {
         number = *in.options().target;
+    } else if (flaggedKeys.contains(kNumberKey)) {
+        // Reported below with the others; which number was meant is not known.
     } else if (!o.contains(kNumberKey)) {
         in.report(at, kNumberKey, {}, QStringLiteral("缺少武将编号"));
     } else {
@@ -924,8 +1193,18 @@ void importJsonOfficer(Importer& in, const QJsonObject& o, int entry)
             number = 0;
         }
     }
+    for (const JsonTextProblem& p : flagged) {
+        // Named as the other problems of the key are: a field by its label.
+        QString field = p.key;
+        if (const auto f = fields.constFind(p.key); f != fields.cend()) {
+            field = isDebateSkills(*f)    ? kDebateSkillsLabel.toString()
+                    : !isRelationList(*f) ? labelOf(meaningOf(*f))
+                                          : field;
+        }
+        in.report(at, field, p.value, whyOf(p));
+    }
 
-    const QJsonValue raw = o.value(kRawKey);
+    const QJsonValue raw = flaggedKeys.contains(kRawKey) ? QJsonValue() : o.value(kRawKey);
     const bool hasRaw = !raw.isUndefined() && !raw.isNull();
     Record base = in.startFromFile(number);
     if (hasRaw) {
@@ -941,7 +1220,7 @@ void importJsonOfficer(Importer& in, const QJsonObject& o, int entry)
     for (auto it = o.begin(); it != o.end(); ++it) {
         const QString key = it.key();
         const QJsonValue v = it.value();
-        if (key == kNumberKey || key == kRawKey) {
+        if (key == kNumberKey || key == kRawKey || flaggedKeys.contains(key)) {
             continue;
         }
         const auto found = fields.constFind(key);
@@ -989,7 +1268,7 @@ void importJsonOfficer(Importer& in, const QJsonObject& o, int entry)
         }
     }
     Importer::markCommitted(work, hasRaw, o.contains(fieldName(commitMarker)));
-    in.add(number, work);
+    in.add(at, number, work);
 }
 
 void importJson(Importer& in, QByteArrayView bytes)
@@ -1003,6 +1282,18 @@ void importJson(Importer& in, QByteArrayView bytes)
         in.refuse(QStringLiteral("不是有效的 JSON（第 %1 个字节处：%2）")
                       .arg(error.offset + 1)
                       .arg(error.errorString()));
+        return;
+    }
+    const QList<JsonTextProblem> scanned = JsonTextScan(bytes).run();
+    QHash<int, QList<JsonTextProblem>> flagged;
+    for (const JsonTextProblem& p : scanned) {
+        if (p.entry == 0) {
+            in.report({}, p.key, p.value, whyOf(p));
+        } else {
+            flagged[p.entry].append(p);
+        }
+    }
+    if (!in.problems.isEmpty()) {
         return;
     }
     const QJsonObject root = doc.object();
@@ -1042,7 +1333,7 @@ void importJson(Importer& in, QByteArrayView bytes)
             in.report(at, {}, jsonText(list[i]), QStringLiteral("须是一个武将对象 {…}"));
             continue;
         }
-        importJsonOfficer(in, list[i].toObject(), int(i + 1));
+        importJsonOfficer(in, list[i].toObject(), int(i + 1), flagged.value(int(i + 1)));
     }
 }
 
@@ -1066,14 +1357,13 @@ QString decodeCsv(QByteArrayView bytes)
 
 std::optional<double> csvInteger(const QString& text)
 {
-    const std::optional<std::int32_t> n = parseInteger(text.trimmed());
-    return n ? std::optional<double>(*n) : std::nullopt;
+    return documentInteger(QStringView(text).trimmed());
 }
 
 // "850 秦岚", "850" or empty (none); the name is there for people and is not checked.
 std::optional<std::optional<double>> csvOfficer(const QString& text)
 {
-    static const QRegularExpression numbered(QStringLiteral("^\\s*(\\d+)(?:\\s.*)?$"),
+    static const QRegularExpression numbered(QStringLiteral("^([0-9]+)(?:\\s.*)?$"),
                                              QRegularExpression::DotMatchesEverythingOption);
     const QString t = text.trimmed();
     if (t.isEmpty() || t == u"无") {
@@ -1097,10 +1387,10 @@ void applyCsv(Importer& in, const Place& at, OfficerRecord work, const FieldMean
 {
     switch (m.kind) {
     case Meaning::Name:
-        in.storeText(at, work, m, text);
+        in.storeText(at, work, m, csv::fromTextCell(text));
         return;
     case Meaning::Biography:
-        in.storeText(at, work, m, withFormBreaks(text));
+        in.storeText(at, work, m, withFormBreaks(csv::fromTextCell(text)));
         return;
     case Meaning::Officer:
         if (const auto officer = csvOfficer(text)) {
@@ -1190,6 +1480,7 @@ void importCsv(Importer& in, QByteArrayView bytes)
             in.report(
                 headerRow, header[i], {},
                 QStringLiteral("与前面的列是同一个字段（%1）").arg(columns[std::size_t(c)].label));
+            columnOf[std::size_t(i)] = -1;
             continue;
         }
         seen[std::size_t(c)] = true;
@@ -1205,9 +1496,8 @@ void importCsv(Importer& in, QByteArrayView bytes)
     if (numberColumn < 0 && !in.options().target) {
         in.report(headerRow, kNumberLabel, {}, QStringLiteral("缺少“编号”一列"));
     }
-    if (!in.problems.isEmpty()) {
-        return;
-    }
+    // A bad header cell is reported, and the cells of the other columns are still read, so that
+    // one list holds every problem; the document is refused all the same.
 
     // Rows a spreadsheet leaves with every cell empty are no officers.
     std::vector<int> rows;
@@ -1238,7 +1528,7 @@ void importCsv(Importer& in, QByteArrayView bytes)
         int number = 0;
         if (in.options().target) {
             number = *in.options().target;
-        } else {
+        } else if (numberColumn >= 0) {
             const QString& cell = cells[numberColumn];
             number = in.officerNumber(at, kNumberLabel, cell, csvInteger(cell));
         }
@@ -1257,6 +1547,9 @@ void importCsv(Importer& in, QByteArrayView bytes)
         Record work = base;
         // The roster names the start's references as the export did: by the target file.
         for (qsizetype i = 0; i < header.size(); ++i) {
+            if (columnOf[std::size_t(i)] < 0) {
+                continue;
+            }
             const Column& col = columns[std::size_t(columnOf[std::size_t(i)])];
             const QString& cell = cells[i];
             if (col.kind == ColumnKind::Number || col.kind == ColumnKind::Raw) {
@@ -1277,7 +1570,7 @@ void importCsv(Importer& in, QByteArrayView bytes)
             applyCsv(in, at, work, *col.meaning, cell);
         }
         Importer::markCommitted(work, hasRaw, markerColumn >= 0);
-        in.add(number, work);
+        in.add(at, number, work);
     }
 }
 
@@ -1286,7 +1579,8 @@ void importCsv(Importer& in, QByteArrayView bytes)
 // ---------------------------------------------------------------------------------------------
 
 QByteArray exportOfficers(const OfficerFile& file, std::span<const int> officers,
-                          OfficerFormat format, const CodeTables& tables)
+                          OfficerFormat format, const CodeTables& tables,
+                          const ExportOptions& options)
 {
     for (const int n : officers) {
         if (!isCustomOfficer(n)) {
@@ -1299,7 +1593,7 @@ QByteArray exportOfficers(const OfficerFile& file, std::span<const int> officers
         }
     }
     return format == OfficerFormat::Json ? exportJson(file, officers, tables)
-                                         : exportCsv(file, officers, tables);
+                                         : exportCsv(file, officers, tables, options.csvRaw);
 }
 
 QByteArray exportOfficerObject(const OfficerFile& file, int officer, const CodeTables& tables)

@@ -38,11 +38,19 @@ inline constexpr qsizetype kMaxImportSize = 16 * 1024 * 1024;
 inline constexpr char kFormatName[] = "veltrane-officers";
 inline constexpr int kFormatVersion = 1;
 
+struct ExportOptions
+{
+    // CSV only: add the column of each record's raw bytes, which moves officers to another file
+    // byte for byte but is of no use in a spreadsheet. JSON always carries them.
+    bool csvRaw = false;
+};
+
 // The document of `officers` (officer numbers 850 … 999, in the order given) of `file`; names
 // and the biography converted through `tables`. JSON is UTF-8; CSV is UTF-8 with a byte-order
 // mark and CR LF line ends. Throws std::invalid_argument for a number outside 850 … 999.
 QByteArray exportOfficers(const OfficerFile& file, std::span<const int> officers,
-                          OfficerFormat format, const CodeTables& tables);
+                          OfficerFormat format, const CodeTables& tables,
+                          const ExportOptions& options = {});
 
 // One officer's object as the JSON document holds it in "officers", unindented and ending in a
 // line break. Throws std::invalid_argument for a number outside 850 … 999.

@@ -11,6 +11,7 @@ packages=(
     clang libclang-rt-14-dev clang-format
     desktop-file-utils appstream shared-mime-info dpkg-dev
     xvfb xauth xdotool imagemagick
+    libreoffice-calc-nogui
 )
 
 missing=()

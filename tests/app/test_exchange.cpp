@@ -54,9 +54,11 @@ std::vector<std::uint8_t> recordOf(const OfficerFile& file, int number)
 }
 
 // 文件 → 导出武将…, answering "all" or "this officer" and the save dialog.
-void exportThroughMenu(MainWindowFixture& f, bool all, const QString& path)
+// `raw`: the question's check box that puts the raw bytes into a CSV.
+void exportThroughMenu(MainWindowFixture& f, bool all, const QString& path, bool raw = false)
 {
     f.dialogs.askAnswers.push_back(all ? 1 : 0);
+    f.dialogs.optionAnswers.push_back(raw);
     f.dialogs.saveFileAnswers.push_back(path);
     f.window->J1->trigger();
 }
@@ -111,16 +113,24 @@ TEST(Exchange, AllOfficersOutOfOneFileAndIntoAnotherThroughTheMenusAndUndoneAgai
     const OfficerFile source = w.document().image();
     const QString json = f.dir.filePath(QStringLiteral("officers.json"));
     const QString csv = f.dir.filePath(QStringLiteral("officers.csv"));
+    const QString plainCsv = f.dir.filePath(QStringLiteral("plain.csv"));
     const QString offered =
         QStringLiteral("/新武将-全部-%1.csv").arg(QDate::currentDate().toString(u"yyyyMMdd"));
     exportThroughMenu(f, true, json);
     EXPECT_EQ(f.dialogs.lastSaveStartPath, f.documentsFolder + offered)
         << "the first export: in the documents folder";
-    exportThroughMenu(f, true, csv);
+    exportThroughMenu(f, true, plainCsv);
     EXPECT_EQ(f.dialogs.lastSaveStartPath, f.dir.path() + offered) << "then where it went";
+    // Moving officers whole takes their raw bytes, which the check box adds to a CSV.
+    exportThroughMenu(f, true, csv, true);
     ASSERT_TRUE(f.dialogs.errors().empty()) << f.dialogs.errors().front().toStdString();
+    EXPECT_TRUE(f.dialogs.lastOption.contains(QStringLiteral("原始数据")));
     EXPECT_TRUE(test::readFile(json).startsWith("{"));
     EXPECT_TRUE(test::readFile(csv).startsWith("\xEF\xBB\xBF编号,"));
+    const QByteArray header = test::readFile(csv).split('\r').front();
+    EXPECT_TRUE(header.endsWith(",原始数据"));
+    EXPECT_FALSE(test::readFile(plainCsv).split('\r').front().contains("原始数据"))
+        << "a spreadsheet's CSV leaves the raw bytes out unless asked";
 
     const QString otherPath = f.dir.filePath(QStringLiteral("other/MakeData.s11"));
     sample::OfficerFileBuilder(7).writeTo(otherPath);

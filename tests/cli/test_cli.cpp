@@ -619,6 +619,14 @@ TEST_F(Cli, BadDocumentsAreRefusedWhole)
                                     test::shippedTables());
     QByteArray csvOutOfRange = csv;
     csvOutOfRange.replace("\r\n850,", "\r\n1850,");
+    QByteArray noOfficer = json;
+    noOfficer.replace("\"father\": 0", "\"father\": 5000");
+    QByteArray exponent = json;
+    exponent.replace("\"leadership\": 0", "\"leadership\": 1e2");
+    QByteArray twice = json;
+    twice.replace("\"leadership\": 0", "\"leadership\": 10, \"leadership\": 200");
+    QByteArray csvHex = csv;
+    csvHex.replace("\r\n850,", "\r\n0x352,");
 
     const struct
     {
@@ -631,6 +639,10 @@ TEST_F(Cli, BadDocumentsAreRefusedWhole)
         {"malformed CSV", "a.csv", csv + "851,\"unterminated\r\n", {"第 3 行"}},
         {"a value out of range", "b.json", outOfRange, {"统率", "300"}},
         {"a CSV officer out of range", "b.csv", csvOutOfRange, {"编号", "1850"}},
+        {"a reference to no officer", "d.json", noOfficer, {"父亲", "5000", "不是武将编号"}},
+        {"a number with an exponent", "e.json", exponent, {"统率", "1e2", "须是整数"}},
+        {"a key twice", "f.json", twice, {"统率", "不止一次"}},
+        {"a CSV number in hexadecimal", "c.csv", csvHex, {"编号", "0x352"}},
         {"an empty document", "c.json", QByteArray(), {"c.json"}},
     };
     const auto before = snapshot();
@@ -910,3 +922,42 @@ TEST_F(Cli, RandomFiles)
 }
 
 } // namespace
+
+// What the import accepts, check does not report: each kind of value check reports is refused by
+// the import, naming the field and why, and an import it takes leaves check with nothing to say.
+TEST_F(Cli, ImportRefusesWhatCheckWouldReport)
+{
+    const auto document = [](const char* member) {
+        return QByteArray(R"({"format": "veltrane-officers", "version": 1, "officers": [)"
+                          R"({"number": 852, )") +
+               member + "}]}";
+    };
+    const struct
+    {
+        const char* tag;
+        const char* member;
+        const char* says;
+    } refused[] = {
+        {"a choice outside its list", R"("skill": 150)", "“特技” 值“150”：不在列表中"},
+        {"an aptitude outside its list", R"("navyAptitude": 4)", "“水军” 值“4”：不在列表中"},
+        {"a reference outside the roster", R"("father": 1234)", "“父亲” 值“1234”：不是武将编号"},
+        {"a reference to an empty slot", R"("spouse": 856)",
+         "“配偶” 值“856”：指向空的武将位置 856"},
+    };
+    const QString doc = path(QStringLiteral("doc.json"));
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.tag);
+        writeFile(doc, document(c.member));
+        const Ran r = run({"import", sample_, doc});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.errText().contains(QString::fromUtf8(c.says))) << r.errText().toStdString();
+    }
+    EXPECT_EQ(readFile(sample_), sampleBytes());
+
+    writeFile(doc, document(R"("spouse": 850, "skill": "神算", "father": 17)"));
+    const Ran taken = run({"import", sample_, doc});
+    ASSERT_EQ(taken.code, 0) << taken.errText().toStdString();
+    const Ran check = run({"check", sample_});
+    EXPECT_EQ(check.code, 0) << check.outText().toStdString();
+    EXPECT_TRUE(check.out.isEmpty());
+}

@@ -87,3 +87,62 @@ TEST(Csv, WrittenRowsReadBackCellForCell)
     EXPECT_EQ(csv::quoted(u"plain"), QStringLiteral("plain"));
     EXPECT_EQ(csv::quoted(u"a\"b"), QStringLiteral("\"a\"\"b\""));
 }
+
+TEST(Csv, TheExportsCellWriterReadsBackCellForCell)
+{
+    // appendCell writes UTF-8 bytes straight into the export; every kind of cell comes back.
+    const QStringList cells = {
+        QString(),
+        QStringLiteral("秦岚"),
+        QStringLiteral("a,b"),
+        QStringLiteral("\"说\"道"),
+        QStringLiteral(" lead"),
+        QStringLiteral("trail "),
+        QStringLiteral("两\r\n行"),
+        QStringLiteral("lf\nonly"),
+        QStringLiteral("cr\ronly"),
+        QStringLiteral("\""),
+        QStringLiteral(","),
+        QStringLiteral("'=1+1"),
+        QStringLiteral("全角，逗号"),
+        QStringLiteral("\t"),
+    };
+    std::string utf8;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i > 0) {
+            utf8.push_back(',');
+        }
+        csv::appendCell(utf8, cells[i]);
+    }
+    utf8.append("\r\n");
+    const csv::Table back = csv::parse(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    ASSERT_TRUE(back.ok()) << back.error.toStdString();
+    ASSERT_EQ(back.rows.size(), 1);
+    EXPECT_EQ(back.rows.front(), cells);
+    for (const QString& cell : cells) {
+        SCOPED_TRACE(cell.toStdString());
+        std::string one;
+        csv::appendCell(one, cell);
+        EXPECT_EQ(QString::fromUtf8(one.data(), qsizetype(one.size())), csv::quoted(cell))
+            << "both writers quote alike";
+    }
+}
+
+TEST(Csv, TextCellsNeverStartAFormulaAndGiveBackTheirText)
+{
+    const struct
+    {
+        const char16_t* text;
+        const char16_t* cell;
+    } cases[] = {
+        {u"=1+1", u"'=1+1"}, {u"+1", u"'+1"},     {u"-1", u"'-1"}, {u"@A1", u"'@A1"},
+        {u"\t=1", u"'\t=1"}, {u"\r=1", u"'\r=1"}, {u"'x", u"''x"}, {u"''", u"'''"},
+        {u"秦岚", u"秦岚"},  {u"a=1", u"a=1"},    {u"", u""},      {u" =1", u" =1"},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(csv::toTextCell(text), QString::fromUtf16(c.cell));
+        EXPECT_EQ(csv::fromTextCell(csv::toTextCell(text)), text);
+    }
+}

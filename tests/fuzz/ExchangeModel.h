@@ -10,6 +10,7 @@
 #include "FuzzSupport.h"
 #include "exchange/OfficerExchange.h"
 #include "officerfile/FieldMeaning.h"
+#include "officerfile/ValueCheck.h"
 #include "textconv/CodeTables.h"
 #include "tools/sample/SampleOfficers.h"
 
@@ -64,7 +65,7 @@ inline bool sameBytes(ConstOfficerRecord a, ConstOfficerRecord b, std::uint16_t 
 
 // The invariants of one import of `named` (what the document names, worked out by the target).
 inline void checkImport(const ImportResult& r, const OfficerFile& file,
-                        const std::vector<NamedOfficer>& named)
+                        const std::vector<NamedOfficer>& named, const CodeTables& tables)
 {
     if (!r.ok()) {
         FUZZ_CHECK(r.officers.isEmpty() && r.image == OfficerFile(),
@@ -99,6 +100,14 @@ inline void checkImport(const ImportResult& r, const OfficerFile& file,
                            "without raw bytes only the fields the document names change");
             }
         }
+        if (!n.raw) {
+            for (const FieldMeaning& m : kFieldMeanings) {
+                if (!sameBytes(before, after, m.field.offset, m.field.size)) {
+                    FUZZ_CHECK(!valueProblem(r.image, after, m, tables),
+                               "what the document writes, the file check does not report");
+                }
+            }
+        }
         for (const Range& p : preserved) {
             otherChanged |= !sameBytes(before, after, p.offset, p.size);
         }
@@ -129,7 +138,7 @@ int importAndCheck(const std::uint8_t* data, std::size_t size, OfficerFormat for
     const QByteArray doc = toByteArray(in.rest());
     const ExchangeWorld& w = exchangeWorld();
     const ImportResult r = importOfficers(doc, w.file, w.tables, options);
-    checkImport(r, w.file, r.ok() ? namedIn(doc, options) : std::vector<NamedOfficer>{});
+    checkImport(r, w.file, r.ok() ? namedIn(doc, options) : std::vector<NamedOfficer>{}, w.tables);
     return 0;
 }
 

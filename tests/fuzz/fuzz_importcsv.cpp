@@ -26,6 +26,7 @@ const QHash<QString, std::uint16_t>& headerFields()
                 out.insert(m.label.toString(), m.field.offset);
             }
         }
+        out.insert(QStringLiteral("确认标记"), commitMarker.offset);
         for (const Field& f : allFields) {
             out.insert(fieldName(f), f.offset);
         }
@@ -63,7 +64,7 @@ std::vector<NamedOfficer> namedIn(const QByteArray& doc, const ImportOptions& op
         const QString h = header[i].trimmed();
         if (h == u"编号" || h == u"number") {
             numberColumn = i;
-        } else if (h == u"raw") {
+        } else if (h == u"raw" || h == u"原始数据") {
             rawColumn = i;
         } else {
             columns.fields.insert(headerFields().value(h));

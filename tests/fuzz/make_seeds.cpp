@@ -217,6 +217,8 @@ void exchanges(const CodeTables& tables)
                             "\"officers\": [{\"number\": 853, \"leadership\": 300}]}"));
 
     seed("importcsv", "exported", plain + exportOfficers(file, some, OfficerFormat::Csv, tables));
+    seed("importcsv", "exported-with-raw",
+         plain + exportOfficers(file, some, OfficerFormat::Csv, tables, {.csvRaw = true}));
     seed("importcsv", "one-into-a-slot",
          toSlot + exportOfficers(file, std::vector{851}, OfficerFormat::Csv, tables));
     const QString edited =

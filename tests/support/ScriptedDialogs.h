@@ -36,7 +36,8 @@ public:
     std::deque<std::optional<QString>> saveFileAnswers;
     std::deque<std::optional<QString>> folderAnswers;
     std::deque<SaveAnswer> saveAnswers;
-    std::deque<int> askAnswers; // button indices; -1 closes the box
+    std::deque<int> askAnswers;     // button indices; -1 closes the box
+    std::deque<bool> optionAnswers; // the check box of askWithOption; empty leaves it as it was
     std::deque<DialogStep> dialogSteps;
 
     std::vector<Shown> shown;
@@ -51,6 +52,7 @@ public:
     int lastEscapeButton = -1;  // and the one Esc presses
     // Runs while a question is shown, before it is answered: what happens meanwhile elsewhere.
     std::function<void(const QString& text)> whileAsking;
+    QString lastOption; // the check box askWithOption showed last
 
     void error(QWidget*, const QString& text) override { shown.push_back({Shown::Error, text}); }
     void message(QWidget*, const QString& text) override
@@ -74,6 +76,13 @@ public:
             whileAsking(text);
         }
         return take(askAnswers, -1);
+    }
+    int askWithOption(QWidget* parent, const QString& text, const QStringList& buttons,
+                      const QString& option, bool& checked) override
+    {
+        lastOption = option;
+        checked = take(optionAnswers, checked);
+        return ask(parent, text, buttons);
     }
     std::optional<QString> saveFile(QWidget*, const QString& startPath,
                                     const QString& filter) override
