@@ -10,19 +10,14 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "app/Places.h"
+
 class QDialog;
 class QWidget;
 
 namespace veltrane {
 
 enum class SaveAnswer { Save, Discard, Cancel };
-
-// A folder the folder browser offers in its sidebar, under `name` (empty: the folder's own name).
-struct SidebarPlace
-{
-    QString folder;
-    QString name;
-};
 
 class Dialogs
 {

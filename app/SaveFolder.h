@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/Dialogs.h"
+#include "app/Places.h"
 
 namespace veltrane {
 
