@@ -1,8 +1,8 @@
 // The health check of a whole file (target: 1 ms) beside its floor, one pass over the 150 records
-// reading every reference field; and the relations graph built from the same file, with its DOT
-// and JSON. The file is the busiest a player makes: 150 named officers in 50 families of three,
-// every one with a spouse or parents, sworn siblings, a compatible officer and a full list of
-// liked and disliked officers, and not one warning. A second file gives a warning on most
+// reading every reference field; and the relations graph built from the same file, its layout,
+// its DOT and its JSON. The file is the busiest a player makes: 150 named officers in 50 families
+// of three, every one with a spouse or parents, sworn siblings, a compatible officer and a full
+// list of liked and disliked officers, and not one warning. A second file gives a warning on most
 // officers, for the cost of naming them.
 #include <QString>
 #include <benchmark/benchmark.h>
@@ -158,6 +158,15 @@ void BM_GraphBusyFile(benchmark::State& state)
     state.counters["edges"] = double(edges);
 }
 
+void BM_LayoutBusyFile(benchmark::State& state)
+{
+    const RelationGraph g = relationGraph(busyFile(), test::shippedTables(), {});
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(layoutRelations(g));
+    }
+    state.counters["nodes"] = double(g.nodes.size());
+}
+
 void BM_GraphBusyFileAsDot(benchmark::State& state)
 {
     const RelationGraph g = relationGraph(busyFile(), test::shippedTables(), {});
@@ -178,6 +187,7 @@ BENCHMARK(BM_FloorReadEveryReference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CheckBusyFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CheckFaultyFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GraphBusyFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LayoutBusyFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GraphBusyFileAsDot)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GraphBusyFileAsJson)->Unit(benchmark::kMicrosecond);
 

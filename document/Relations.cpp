@@ -249,6 +249,131 @@ RelationGraph relationGraph(const OfficerFile& file, const CodeTables& tables,
     return g;
 }
 
+std::vector<QPointF> layoutRelations(const RelationGraph& g)
+{
+    const std::size_t n = g.nodes.size();
+    std::vector<int> at(kNoOfficerItem, -1);
+    for (std::size_t i = 0; i < n; ++i) {
+        at[std::size_t(g.nodes[i].number)] = int(i);
+    }
+    std::vector<std::vector<std::size_t>> links(n);
+    for (const RelationEdge& e : g.edges) {
+        const auto a = std::size_t(at[std::size_t(e.from)]);
+        const auto b = std::size_t(at[std::size_t(e.to)]);
+        if (a != b) {
+            links[a].push_back(b);
+            links[b].push_back(a);
+        }
+    }
+
+    // The blocks of linked officers, each in the order a walk from its eldest generation meets
+    // them, so that neighbours in the walk are neighbours in the graph.
+    std::vector<std::size_t> starts(n);
+    std::iota(starts.begin(), starts.end(), std::size_t(0));
+    std::stable_sort(starts.begin(), starts.end(), [&](std::size_t a, std::size_t b) {
+        return std::pair(g.nodes[a].layer, g.nodes[a].order) <
+               std::pair(g.nodes[b].layer, g.nodes[b].order);
+    });
+    std::vector<bool> met(n, false);
+    std::vector<std::size_t> rank(n);
+    std::vector<std::vector<std::size_t>> blocks;
+    for (std::size_t s : starts) {
+        if (met[s]) {
+            continue;
+        }
+        std::vector<std::size_t> block{s};
+        met[s] = true;
+        for (std::size_t k = 0; k < block.size(); ++k) {
+            rank[block[k]] = k;
+            for (std::size_t next : links[block[k]]) {
+                if (!met[next]) {
+                    met[next] = true;
+                    block.push_back(next);
+                }
+            }
+        }
+        blocks.push_back(std::move(block));
+    }
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [](const auto& a, const auto& b) { return a.size() > b.size(); });
+
+    std::vector<QPointF> places(n);
+    double left = 0;
+    double top = 0;
+    double shelf = 0;
+    for (const std::vector<std::size_t>& block : blocks) {
+        std::map<int, std::vector<std::size_t>> layers;
+        for (std::size_t i : block) {
+            layers[g.nodes[i].layer].push_back(i);
+        }
+        std::vector<std::vector<std::size_t>*> rowsOf;
+        std::vector<double> pos(n);
+        for (auto& [layer, members] : layers) {
+            std::sort(members.begin(), members.end(),
+                      [&](std::size_t a, std::size_t b) { return rank[a] < rank[b]; });
+            for (std::size_t k = 0; k < members.size(); ++k) {
+                pos[members[k]] = double(k);
+            }
+            rowsOf.push_back(&members);
+        }
+        // A few sweeps of the barycentre rule: each officer moves towards the mean place of its
+        // links in the generation above (going down) or below (going up).
+        const auto sweep = [&](std::vector<std::size_t>& members, int otherLayer) {
+            std::vector<std::pair<double, std::size_t>> keyed;
+            for (std::size_t i : members) {
+                double sum = 0;
+                int count = 0;
+                for (std::size_t j : links[i]) {
+                    if (g.nodes[j].layer == otherLayer) {
+                        sum += pos[j];
+                        ++count;
+                    }
+                }
+                keyed.emplace_back(count > 0 ? sum / count : pos[i], i);
+            }
+            std::stable_sort(keyed.begin(), keyed.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (std::size_t k = 0; k < keyed.size(); ++k) {
+                members[k] = keyed[k].second;
+                pos[members[k]] = double(k);
+            }
+        };
+        for (int pass = 0; pass < 4 && rowsOf.size() > 1; ++pass) {
+            for (std::size_t l = 1; l < rowsOf.size(); ++l) {
+                sweep(*rowsOf[l], g.nodes[rowsOf[l - 1]->front()].layer);
+            }
+            for (std::size_t l = rowsOf.size() - 1; l-- > 0;) {
+                sweep(*rowsOf[l], g.nodes[rowsOf[l + 1]->front()].layer);
+            }
+        }
+        std::size_t width = 0;
+        std::size_t rows = 0;
+        for (const auto* members : rowsOf) {
+            width = std::max(width, std::min(members->size(), std::size_t(kLayoutWidth)));
+            rows += (members->size() + kLayoutWidth - 1) / kLayoutWidth;
+        }
+        if (left > 0 && left + double(width) > kLayoutWidth) {
+            left = 0;
+            top += shelf + 1;
+            shelf = 0;
+        }
+        double row = top;
+        for (const auto* members : rowsOf) {
+            for (std::size_t k = 0; k < members->size(); k += kLayoutWidth) {
+                const std::size_t count = std::min(members->size() - k, std::size_t(kLayoutWidth));
+                const double indent = double(width - count) / 2;
+                for (std::size_t c = 0; c < count; ++c) {
+                    places[(*members)[k + c]] = QPointF(left + indent + double(c), row);
+                }
+                ++row;
+            }
+        }
+        left += double(width) + 1;
+        shelf = std::max(shelf, double(rows));
+    }
+    return places;
+}
+
 namespace {
 
 QString quoted(const QString& text)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QPointF>
 #include <QString>
 #include <QStringView>
 
@@ -87,6 +88,16 @@ struct RelationGraph
 // on the edge of the reference they concern, or else on their officer's node.
 RelationGraph relationGraph(const OfficerFile& file, const CodeTables& tables,
                             std::vector<Problem> problems);
+
+// A place for every node (in the order of graph.nodes) on a grid of cells one node wide and one
+// tall: x the column, y the row, both from 0; a window scales them to its node size. Officers
+// linked in any way are kept together, one block each, blocks packed in rows of about
+// kLayoutWidth columns. Within a block each generation takes its own rows (parents above
+// children; a generation of more than kLayoutWidth officers wraps onto further rows) and the
+// officers of a row are ordered so that linked officers stand near each other. The same graph
+// always gets the same places.
+inline constexpr int kLayoutWidth = 12;
+std::vector<QPointF> layoutRelations(const RelationGraph& graph);
 
 // digraph text: a node per officer with its number and name, an edge per link with its kind (a
 // symmetric kind without arrow heads), problems in red and dashed, each generation on one rank.

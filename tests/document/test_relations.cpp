@@ -270,3 +270,55 @@ TEST(Relations, JsonParsesWithEveryNodeAndEdge)
     EXPECT_EQ(problem[QStringLiteral("text")].toString(),
               QStringLiteral("855 沈霜：“配偶”是 854 韩烈，但 854 韩烈 的配偶不是 855 沈霜"));
 }
+
+TEST(Relations, LayoutKeepsGenerationsInOrderAndNodesApart)
+{
+    // The sample's officers copied into every slot: one block of 150 officers and their links,
+    // with generations wider than a row.
+    const OfficerFile crowded = [] {
+        const QByteArray bytes = sample::buildSampleOfficerFile(test::shippedTables()).bytes();
+        OfficerFile f;
+        std::copy(bytes.begin() + qsizetype(kHeaderSize),
+                  bytes.begin() + qsizetype(kHeaderSize + kImageSize), f.bytes().begin());
+        for (int slot = 13; slot < kSlotCount; ++slot) {
+            const ConstOfficerRecord named = f.record(1 + slot % 12);
+            std::copy(named.begin(), named.end(), f.record(slot).begin());
+        }
+        return f;
+    }();
+    const struct
+    {
+        const char* tag;
+        OfficerFile file;
+    } cases[] = {{"family", family()}, {"crowded", crowded}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const RelationGraph g = graphOf(c.file);
+        const std::vector<QPointF> places = layoutRelations(g);
+        ASSERT_EQ(places.size(), g.nodes.size());
+        std::set<std::pair<double, double>> taken;
+        for (const QPointF& p : places) {
+            EXPECT_TRUE(taken.emplace(p.x(), p.y()).second) << p.x() << ", " << p.y();
+            EXPECT_GE(p.x(), 0);
+            EXPECT_LT(p.x(), kLayoutWidth);
+        }
+        const auto placeOf = [&](int number) {
+            return places[std::size_t(g.node(number) - &g.nodes[0])];
+        };
+        for (const RelationEdge& e : g.edges) {
+            if (e.kind == Relation::Parent) {
+                EXPECT_LT(placeOf(e.from).y(), placeOf(e.to).y()) << e.from << " -> " << e.to;
+            }
+        }
+    }
+    // The family is one block: its three generations on three rows, spouses side by side.
+    const RelationGraph g = graphOf(family());
+    const std::vector<QPointF> places = layoutRelations(g);
+    const auto placeOf = [&](int number) {
+        return places[std::size_t(g.node(number) - &g.nodes[0])];
+    };
+    EXPECT_EQ(placeOf(850).y(), 0);
+    EXPECT_EQ(placeOf(852).y(), 1);
+    EXPECT_EQ(placeOf(853).y(), 2);
+    EXPECT_EQ(std::abs(placeOf(852).x() - placeOf(17).x()), 1);
+}
