@@ -1,10 +1,13 @@
 // The warnings of the health check: one small file per rule with the problem it must give, the
 // fixes applied until the rule is quiet, and the sample file, which must give none.
 #include <functional>
+#include <random>
+#include <set>
 
 #include <gtest/gtest.h>
 
 #include "document/HealthCheck.h"
+#include "officerfile/OfficerNames.h"
 #include "officerfile/RosterNames.h"
 #include "support/CodeTableFixtures.h"
 #include "textconv/CodeTables.h"
@@ -260,6 +263,7 @@ TEST(HealthCheck, EachRuleGivesItsProblemAndItsFixQuietsIt)
          },
          {{"same-name", 3, meaning(familyName), "852 司马澈：与 851 司马澈 同名", none}}},
     };
+    std::set<std::string_view> covered;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
         OfficerFile file = threeOfficers();
@@ -276,6 +280,9 @@ TEST(HealthCheck, EachRuleGivesItsProblemAndItsFixQuietsIt)
             EXPECT_EQ(p.text, QString::fromUtf8(e.text));
             EXPECT_EQ(p.fix, e.fix);
         }
+        for (const Problem& p : found) {
+            covered.insert(p.rule);
+        }
         // Every fix of one check applied together quiets the rules that gave them.
         bool fixed = false;
         for (const Problem& p : found) {
@@ -287,6 +294,61 @@ TEST(HealthCheck, EachRuleGivesItsProblemAndItsFixQuietsIt)
         if (fixed) {
             EXPECT_EQ(check(file).size(), 0u);
         }
+    }
+    for (const HealthRule& rule : healthRules()) {
+        EXPECT_TRUE(covered.contains(rule.id)) << "no case for " << rule.id;
+    }
+}
+
+TEST(HealthCheck, FixesOfManyLinkedOfficersApplyTogether)
+{
+    // Records of random bytes whose references mostly name our own officers, so that one-sided
+    // and duplicate links are common and many fixes meet on the same officers.
+    std::mt19937_64 random(26);
+    const auto reference = [&]() -> int {
+        const auto r = random() % 10;
+        return r < 3   ? kNoOfficer
+               : r < 8 ? officerOfSlot(1 + int(random() % 20))
+                       : int(random() % 850);
+    };
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        OfficerFile file;
+        for (std::uint8_t& b : file.bytes()) {
+            b = std::uint8_t(random());
+        }
+        for (int slot = 1; slot <= kSlotCount; ++slot) {
+            OfficerRecord rec = file.record(slot);
+            rec[familyName.offset] = slot <= 20 && slot % 7 != 0 ? 0x88 : 0; // some unnamed
+            rec[familyName.offset + 1] = std::uint8_t(0x9F + slot % 2);
+            for (const FieldMeaning& m : kFieldMeanings) {
+                if (m.kind == Meaning::Officer) {
+                    storeValue(rec, m, reference());
+                }
+            }
+        }
+        // A fix may make room for another (a cleared reference to oneself frees a place for a
+        // sworn sibling), so they are applied round by round; none fights another.
+        int rounds = 0;
+        for (bool fixed = true; fixed && rounds < 5; ++rounds) {
+            fixed = false;
+            std::set<std::pair<int, const FieldMeaning*>> written;
+            for (const Problem& p : check(file)) {
+                const auto rule = std::find_if(healthRules().begin(), healthRules().end(),
+                                               [&](const HealthRule& r) { return r.id == p.rule; });
+                ASSERT_NE(rule, healthRules().end());
+                EXPECT_TRUE(!p.fix || rule->fixes) << p.rule;
+                EXPECT_FALSE(isUnnamed(file.record(p.slot)));
+                if (p.fix) {
+                    EXPECT_TRUE(written.emplace(p.fix->slot, p.fix->field).second)
+                        << "two fixes write " << p.fix->slot << " "
+                        << p.fix->field->label.toString().toStdString();
+                    applyFix(file, *p.fix);
+                    fixed = true;
+                }
+            }
+        }
+        EXPECT_LT(rounds, 5) << "the fixes do not settle";
     }
 }
 
