@@ -1,5 +1,6 @@
 // The relations graph of a small family: its nodes, its edges with their kinds and problems, the
 // generations, and the DOT and JSON that other programs draw it from.
+#include <random>
 #include <set>
 #include <tuple>
 
@@ -12,6 +13,7 @@
 #include "document/Relations.h"
 #include "officerfile/RosterNames.h"
 #include "support/CodeTableFixtures.h"
+#include "support/RandomOfficerFiles.h"
 #include "textconv/CodeTables.h"
 #include "tools/sample/SampleOfficers.h"
 
@@ -321,4 +323,23 @@ TEST(Relations, LayoutKeepsGenerationsInOrderAndNodesApart)
     EXPECT_EQ(placeOf(852).y(), 1);
     EXPECT_EQ(placeOf(853).y(), 2);
     EXPECT_EQ(std::abs(placeOf(852).x() - placeOf(17).x()), 1);
+}
+
+TEST(Relations, RandomFilesGiveAWholeGraph)
+{
+    std::mt19937_64 random(26);
+    for (int round = 0; round < 20 / test::kSanitizerScale; ++round) {
+        SCOPED_TRACE(round);
+        const OfficerFile file = test::randomOfficerImage(random);
+        const RelationGraph g = graphOf(file);
+        for (const RelationEdge& e : g.edges) {
+            EXPECT_NE(g.node(e.from), nullptr);
+            EXPECT_NE(g.node(e.to), nullptr);
+        }
+        EXPECT_EQ(layoutRelations(g).size(), g.nodes.size());
+        QJsonParseError error;
+        QJsonDocument::fromJson(relationsJson(g), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError);
+        EXPECT_TRUE(relationsDot(g).endsWith("}\n"));
+    }
 }
