@@ -9,7 +9,7 @@
 namespace veltrane {
 
 // A parent this many years older than the child or more raises no warning.
-inline constexpr int kYoungestParent = 12;
+constexpr int kYoungestParent = 12;
 
 struct CheckInput
 {
@@ -308,7 +308,8 @@ void parentTooYoung(const CheckInput& in, const HealthRule& rule, int slot,
         const int parentBorn = readU16(p, birthYear);
         if (parentBorn <= born && born - parentBorn < kYoungestParent) {
             add(out, rule, slot, m, std::nullopt, in.who(officerOfSlot(slot)), label(m),
-                in.who(parent), QString::number(parentBorn), QString::number(born - parentBorn));
+                in.who(parent), QString::number(parentBorn), QString::number(born - parentBorn),
+                QString::number(kYoungestParent));
         }
     });
 }
@@ -372,8 +373,9 @@ constexpr HealthRule kRules[] = {
     {"compatible-differs",  Severity::Warning, u"%1：“%2”%3 的相性是 %4，本人的相性是 %5",             false, compatibleDiffers},
     // %2 the field, %3 the parent, %4 the parent's birth year, %5 the officer's
     {"parent-born-after",   Severity::Warning, u"%1：“%2”%3 生于 %4 年，晚于本人（%5 年）",            false, parentBornAfter},
-    // %2 the field, %3 the parent, %4 the parent's birth year, %5 the years between
-    {"parent-too-young",    Severity::Warning, u"%1：“%2”%3 生于 %4 年，只比本人早 %5 年（不足 12 年）", false, parentTooYoung},
+    // %2 the field, %3 the parent, %4 the parent's birth year, %5 the years between, %6 the
+    // fewest years that raise no warning
+    {"parent-too-young",    Severity::Warning, u"%1：“%2”%3 生于 %4 年，只比本人早 %5 年（不足 %6 年）", false, parentTooYoung},
     // %2 the field, %3 the parent, %4 the parent's sex
     {"parent-sex",          Severity::Warning, u"%1：“%2”%3 的性别是%4",                               false, parentSex},
     // %2 the later year, %3 the earlier one
