@@ -1,20 +1,13 @@
 # Helpers shared by the folders' CMake files.
 
-# One static library per folder, from every source file in it (less the ones excluded).
+# One static library per folder, from the sources its CMake file lists (a new file is added
+# there by hand, so a stray file in a folder is never built by accident).
 function(veltrane_folder_library name)
-    cmake_parse_arguments(ARG "" "" "EXCLUDE;LINK;GLOB" ${ARGN})
-    if(NOT ARG_GLOB)
-        set(ARG_GLOB *.cpp *.h)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+    if(NOT ARG_SOURCES)
+        message(FATAL_ERROR "veltrane_folder_library(${name}) lists no SOURCES")
     endif()
-    set(patterns)
-    foreach(g IN LISTS ARG_GLOB)
-        list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${g})
-    endforeach()
-    file(GLOB sources CONFIGURE_DEPENDS ${patterns})
-    foreach(ex IN LISTS ARG_EXCLUDE)
-        list(FILTER sources EXCLUDE REGEX "${ex}")
-    endforeach()
-    add_library(${name} STATIC ${sources})
+    add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LINK})
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
