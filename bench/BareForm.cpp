@@ -3,7 +3,7 @@
 // no game folder, no officer names in the boxes, no menu items, no About window or chooser. It
 // tells how much of the editor's start is the form's widgets and their first paint.
 #include "ReferenceWindow.h"
-#include "app/Unit1Layout.h"
+#include "gui/mainwindow/Unit1Layout.h"
 
 int main(int argc, char** argv)
 {

@@ -12,7 +12,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
-#include "app/ShownProbe.h"
+#include "gui/mainwindow/ShownProbe.h"
 #include "resources/Fonts.h"
 
 namespace veltrane::bench {

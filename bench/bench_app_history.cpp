@@ -9,9 +9,9 @@
 #include <QUndoStack>
 #include <benchmark/benchmark.h>
 
-#include "app/ChangesDialog.h"
-#include "document/Changes.h"
-#include "document/History.h"
+#include "core/document/Changes.h"
+#include "core/document/History.h"
+#include "gui/dialogs/ChangesDialog.h"
 #include "support/MainWindowFixture.h"
 
 using namespace veltrane;

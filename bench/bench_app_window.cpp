@@ -6,8 +6,8 @@
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
-#include "officerfile/OfficerFile.h"
-#include "portraits/PortraitArchive.h"
+#include "core/game/PortraitArchive.h"
+#include "core/officerfile/OfficerFile.h"
 #include "support/MainWindowFixture.h"
 
 using namespace veltrane;

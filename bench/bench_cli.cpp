@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "core/textconv/CodeTables.h"
 #include "support/TempDir.h"
-#include "textconv/CodeTables.h"
 #include "tools/sample/SampleOfficers.h"
 
 #include <fcntl.h>

@@ -5,10 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "document/BatchChange.h"
-#include "document/MoveOfficers.h"
+#include "core/document/BatchChange.h"
+#include "core/document/MoveOfficers.h"
+#include "core/textconv/CodeTables.h"
 #include "support/CodeTableFixtures.h"
-#include "textconv/CodeTables.h"
 #include "tools/sample/SampleOfficers.h"
 
 using namespace veltrane;

@@ -7,10 +7,10 @@
 #include <QString>
 #include <benchmark/benchmark.h>
 
-#include "document/HealthCheck.h"
-#include "document/Relations.h"
+#include "core/document/HealthCheck.h"
+#include "core/document/Relations.h"
+#include "core/textconv/CodeTables.h"
 #include "support/CodeTableFixtures.h"
-#include "textconv/CodeTables.h"
 #include "tools/sample/SampleOfficers.h"
 
 using namespace veltrane;

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "document/OfficerDocument.h"
+#include "core/document/OfficerDocument.h"
 #include "support/TempDir.h"
 
 #include <unistd.h>

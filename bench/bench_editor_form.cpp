@@ -12,7 +12,7 @@
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
-#include "portraits/PortraitImage.h"
+#include "gui/portraits/PortraitImage.h"
 #include "support/EditorForm.h"
 #include "tools/sample/SampleArchive.h"
 

@@ -9,10 +9,10 @@
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
-#include "editor/OfficerList.h"
-#include "editor/OfficerListOrder.h"
-#include "officerfile/OfficerFile.h"
-#include "officerfile/OfficerNames.h"
+#include "core/officerfile/OfficerFile.h"
+#include "core/officerfile/OfficerNames.h"
+#include "gui/list/OfficerList.h"
+#include "gui/list/OfficerListOrder.h"
 
 namespace veltrane {
 namespace {

@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
-#include "editor/ChoiceBoxes.h"
+#include "gui/form/ChoiceBoxes.h"
 
 namespace veltrane {
 namespace {

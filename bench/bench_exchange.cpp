@@ -8,11 +8,11 @@
 #include <QJsonObject>
 #include <benchmark/benchmark.h>
 
-#include "exchange/Csv.h"
-#include "exchange/OfficerExchange.h"
+#include "core/exchange/Csv.h"
+#include "core/exchange/OfficerExchange.h"
+#include "core/textconv/CodeTables.h"
 #include "support/CodeTableFixtures.h"
 #include "support/RandomOfficerFiles.h"
-#include "textconv/CodeTables.h"
 #include "tools/sample/SampleOfficers.h"
 
 using namespace veltrane;

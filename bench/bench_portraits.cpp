@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "portraits/PortraitArchive.h"
-#include "portraits/PortraitImage.h"
+#include "core/game/PortraitArchive.h"
+#include "gui/portraits/PortraitImage.h"
 #include "support/PortraitFixtures.h"
 #include "tools/sample/SampleArchive.h"
 

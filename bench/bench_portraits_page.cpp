@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "portraits/PortraitArchive.h"
-#include "portraits/Unit3.h"
+#include "core/game/PortraitArchive.h"
+#include "gui/portraits/Unit3.h"
 #include "tools/sample/SampleArchive.h"
 
 namespace veltrane {

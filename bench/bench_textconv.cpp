@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
-#include "textconv/CodeTables.h"
+#include "core/textconv/CodeTables.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "officerfile/FieldMeaning.h"
-#include "officerfile/OfficerFile.h"
-#include "officerfile/RosterNames.h"
-#include "officerfile/ValueCheck.h"
+#include "core/officerfile/FieldMeaning.h"
+#include "core/officerfile/OfficerFile.h"
+#include "core/officerfile/RosterNames.h"
+#include "core/officerfile/ValueCheck.h"
 
 namespace veltrane::cli {
 

@@ -5,8 +5,8 @@
 
 #include <QDir>
 
-#include "common/IoError.h"
-#include "common/LocalPaths.h"
+#include "core/common/IoError.h"
+#include "core/common/LocalPaths.h"
 
 #if defined(Q_OS_UNIX)
 #include <fcntl.h>

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "cli/Json.h"
-#include "document/Changes.h"
-#include "officerfile/FieldMeaning.h"
+#include "core/document/Changes.h"
+#include "core/officerfile/FieldMeaning.h"
 
 namespace veltrane::cli {
 

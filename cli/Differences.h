@@ -8,8 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include "officerfile/OfficerFile.h"
-#include "officerfile/RosterNames.h"
+#include "core/officerfile/OfficerFile.h"
+#include "core/officerfile/RosterNames.h"
 
 namespace veltrane {
 class CodeTables;

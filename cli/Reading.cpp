@@ -8,8 +8,8 @@
 #include <QFileInfo>
 
 #include "cli/Console.h"
-#include "common/IoError.h"
-#include "common/RegularFile.h"
+#include "core/common/IoError.h"
+#include "core/common/RegularFile.h"
 
 namespace veltrane::cli {
 

@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "officerfile/OfficerFile.h"
+#include "core/officerfile/OfficerFile.h"
 
 namespace veltrane::cli {
 

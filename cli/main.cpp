@@ -3,7 +3,7 @@
 
 #include "cli/Commands.h"
 #include "cli/Console.h"
-#include "common/LocalPaths.h"
+#include "core/common/LocalPaths.h"
 
 int main(int argc, char** argv)
 {

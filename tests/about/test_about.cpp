@@ -10,7 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "about/Unit2.h"
+#include "gui/about/Unit2.h"
 
 namespace veltrane {
 namespace {

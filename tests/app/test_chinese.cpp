@@ -31,11 +31,11 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "about/Unit2.h"
-#include "app/Dialogs.h"
-#include "app/QtTranslation.h"
-#include "app/SaveFolder.h"
-#include "portraits/Unit3.h"
+#include "core/game/SaveFolder.h"
+#include "gui/about/Unit2.h"
+#include "gui/dialogs/Dialogs.h"
+#include "gui/mainwindow/QtTranslation.h"
+#include "gui/portraits/Unit3.h"
 #include "resources/Resources.h"
 #include "support/MainWindowFixture.h"
 

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/Dialogs.h"
+#include "gui/dialogs/Dialogs.h"
 
 namespace veltrane {
 namespace {

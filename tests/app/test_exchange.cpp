@@ -22,9 +22,9 @@
 #include <QUndoStack>
 #include <gtest/gtest.h>
 
-#include "app/ImportDialog.h"
-#include "document/Changes.h"
-#include "exchange/OfficerExchange.h"
+#include "core/document/Changes.h"
+#include "core/exchange/OfficerExchange.h"
+#include "gui/dialogs/ImportDialog.h"
 #include "support/FileDrops.h"
 #include "support/MainWindowFixture.h"
 

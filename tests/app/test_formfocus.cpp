@@ -12,8 +12,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "editor/ChoiceBoxes.h"
-#include "editor/DropDownWidth.h"
+#include "gui/form/ChoiceBoxes.h"
+#include "gui/form/DropDownWidth.h"
 #include "support/MainWindowFixture.h"
 
 using namespace veltrane;

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "app/GameFolder.h"
+#include "gui/dialogs/GameFolder.h"
 #include "support/FaultFiles.h"
 #include "support/PortraitFixtures.h"
 #include "support/ScriptedDialogs.h"

@@ -13,9 +13,9 @@
 #include <QUndoStack>
 #include <gtest/gtest.h>
 
-#include "app/ChangesDialog.h"
-#include "editor/ChoiceBoxes.h"
-#include "editor/OfficerList.h"
+#include "gui/dialogs/ChangesDialog.h"
+#include "gui/form/ChoiceBoxes.h"
+#include "gui/list/OfficerList.h"
 #include "support/MainWindowFixture.h"
 
 using namespace veltrane;

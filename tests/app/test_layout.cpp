@@ -19,7 +19,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "app/Unit1Layout.h"
+#include "gui/mainwindow/Unit1Layout.h"
 
 // Readable failure messages. File-local, so another test file's printers cannot clash at link.
 static void PrintTo(const QString& s, std::ostream* os)

@@ -10,11 +10,11 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "about/Unit2.h"
-#include "editor/ChoiceBoxes.h"
-#include "officerfile/OfficerFile.h"
-#include "portraits/PortraitImage.h"
-#include "portraits/Unit3.h"
+#include "core/officerfile/OfficerFile.h"
+#include "gui/about/Unit2.h"
+#include "gui/form/ChoiceBoxes.h"
+#include "gui/portraits/PortraitImage.h"
+#include "gui/portraits/Unit3.h"
 #include "resources/Resources.h"
 #include "support/MainWindowFixture.h"
 

@@ -12,7 +12,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "officerfile/OfficerRecord.h"
+#include "core/officerfile/OfficerRecord.h"
 #include "support/MainWindowFixture.h"
 
 using namespace veltrane;

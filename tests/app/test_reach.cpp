@@ -10,7 +10,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "portraits/Unit3.h"
+#include "gui/portraits/Unit3.h"
 #include "resources/Resources.h"
 #include "support/MainWindowFixture.h"
 

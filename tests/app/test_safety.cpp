@@ -12,10 +12,10 @@
 #include <QUndoStack>
 #include <gtest/gtest.h>
 
-#include "app/RestoreDialog.h"
-#include "common/IoError.h"
-#include "document/Backups.h"
-#include "officerfile/FieldMeaning.h"
+#include "core/common/IoError.h"
+#include "core/document/Backups.h"
+#include "core/officerfile/FieldMeaning.h"
+#include "gui/dialogs/RestoreDialog.h"
 #include "support/MainWindowFixture.h"
 
 using namespace veltrane;

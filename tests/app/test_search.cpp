@@ -16,12 +16,12 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "app/QtTranslation.h"
-#include "common/UserSettings.h"
-#include "editor/FormNotes.h"
-#include "officerfile/OfficerFile.h"
-#include "portraits/PortraitImage.h"
-#include "portraits/Unit3.h"
+#include "core/common/UserSettings.h"
+#include "core/officerfile/OfficerFile.h"
+#include "gui/form/FormNotes.h"
+#include "gui/mainwindow/QtTranslation.h"
+#include "gui/portraits/PortraitImage.h"
+#include "gui/portraits/Unit3.h"
 #include "resources/Resources.h"
 #include "support/MainWindowFixture.h"
 

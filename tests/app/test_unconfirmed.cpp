@@ -17,7 +17,7 @@
 #include <QUndoStack>
 #include <gtest/gtest.h>
 
-#include "editor/ChoiceBoxes.h"
+#include "gui/form/ChoiceBoxes.h"
 #include "support/MainWindowFixture.h"
 
 using namespace veltrane;

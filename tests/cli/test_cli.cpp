@@ -20,13 +20,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "exchange/OfficerExchange.h"
-#include "officerfile/OfficerRecord.h"
+#include "core/exchange/OfficerExchange.h"
+#include "core/officerfile/OfficerRecord.h"
+#include "core/textconv/CodeTables.h"
 #include "support/CodeTableFixtures.h"
 #include "support/RandomOfficerFiles.h"
 #include "support/TempDir.h"
 #include "support/Watchdog.h"
-#include "textconv/CodeTables.h"
 #include "tools/sample/SampleOfficers.h"
 
 #include <sys/stat.h>

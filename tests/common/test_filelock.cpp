@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "common/FileLock.h"
-#include "common/IoError.h"
+#include "core/common/FileLock.h"
+#include "core/common/IoError.h"
 #include "support/TempDir.h"
 
 #include <sys/stat.h>

@@ -8,11 +8,11 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include "common/IoError.h"
-#include "common/LocalPaths.h"
-#include "common/Messages.h"
-#include "common/RecentFiles.h"
-#include "common/RegularFile.h"
+#include "core/common/IoError.h"
+#include "core/common/LocalPaths.h"
+#include "core/common/Messages.h"
+#include "core/common/RecentFiles.h"
+#include "core/common/RegularFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

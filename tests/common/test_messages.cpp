@@ -2,7 +2,7 @@
 // file just over a limit from reading as the limit.
 #include <gtest/gtest.h>
 
-#include "common/Messages.h"
+#include "core/common/Messages.h"
 
 namespace veltrane {
 namespace {

@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "common/RecentFiles.h"
+#include "core/common/RecentFiles.h"
 
 namespace veltrane {
 namespace {

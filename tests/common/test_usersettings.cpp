@@ -5,7 +5,7 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
-#include "common/UserSettings.h"
+#include "core/common/UserSettings.h"
 
 namespace veltrane {
 namespace {

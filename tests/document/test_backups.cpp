@@ -15,10 +15,10 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
-#include "common/IoError.h"
-#include "common/UserSettings.h"
-#include "document/Backups.h"
-#include "document/OfficerDocument.h"
+#include "core/common/IoError.h"
+#include "core/common/UserSettings.h"
+#include "core/document/Backups.h"
+#include "core/document/OfficerDocument.h"
 #include "support/FaultFiles.h"
 #include "support/TempDir.h"
 

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "document/BatchChange.h"
-#include "officerfile/FieldMeaning.h"
+#include "core/document/BatchChange.h"
+#include "core/officerfile/FieldMeaning.h"
+#include "core/textconv/CodeTables.h"
 #include "support/CodeTableFixtures.h"
 #include "support/RandomOfficerFiles.h"
-#include "textconv/CodeTables.h"
 #include "tools/sample/SampleOfficers.h"
 
 using namespace veltrane;

@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "document/Changes.h"
+#include "core/document/Changes.h"
+#include "core/textconv/CodeTables.h"
 #include "support/CodeTableFixtures.h"
-#include "textconv/CodeTables.h"
 
 using namespace veltrane;
 

@@ -11,9 +11,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "common/FileLock.h"
-#include "common/IoError.h"
-#include "document/OfficerDocument.h"
+#include "core/common/FileLock.h"
+#include "core/common/IoError.h"
+#include "core/document/OfficerDocument.h"
 #include "support/TempDir.h"
 
 namespace veltrane {

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "document/HealthCheck.h"
-#include "officerfile/OfficerNames.h"
-#include "officerfile/RosterNames.h"
+#include "core/document/HealthCheck.h"
+#include "core/officerfile/OfficerNames.h"
+#include "core/officerfile/RosterNames.h"
+#include "core/textconv/CodeTables.h"
 #include "support/CodeTableFixtures.h"
-#include "textconv/CodeTables.h"
 #include "tools/sample/SampleOfficers.h"
 
 using namespace veltrane;

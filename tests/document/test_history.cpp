@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "document/History.h"
+#include "core/document/History.h"
 
 using namespace veltrane;
 

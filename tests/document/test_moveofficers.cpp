@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "document/History.h"
-#include "document/MoveOfficers.h"
-#include "officerfile/FieldMeaning.h"
-#include "officerfile/OfficerNames.h"
+#include "core/document/History.h"
+#include "core/document/MoveOfficers.h"
+#include "core/officerfile/FieldMeaning.h"
+#include "core/officerfile/OfficerNames.h"
+#include "core/textconv/CodeTables.h"
 #include "support/CodeTableFixtures.h"
 #include "support/RandomOfficerFiles.h"
-#include "textconv/CodeTables.h"
 #include "tools/sample/SampleOfficers.h"
 
 using namespace veltrane;

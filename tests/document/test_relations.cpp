@@ -10,11 +10,11 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-#include "document/Relations.h"
-#include "officerfile/RosterNames.h"
+#include "core/document/Relations.h"
+#include "core/officerfile/RosterNames.h"
+#include "core/textconv/CodeTables.h"
 #include "support/CodeTableFixtures.h"
 #include "support/RandomOfficerFiles.h"
-#include "textconv/CodeTables.h"
 #include "tools/sample/SampleOfficers.h"
 
 using namespace veltrane;

@@ -12,7 +12,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "editor/ChoiceBoxes.h"
+#include "gui/form/ChoiceBoxes.h"
 
 namespace veltrane {
 namespace {

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "officerfile/StoreError.h"
+#include "core/officerfile/StoreError.h"
 #include "support/EditorForm.h"
 
 using namespace veltrane;

@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
-#include "editor/FormNotes.h"
+#include "gui/form/FormNotes.h"
 #include "support/EditorForm.h"
 
 namespace veltrane {

@@ -8,10 +8,10 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "editor/OfficerList.h"
-#include "editor/OfficerListOrder.h"
-#include "officerfile/OfficerFile.h"
-#include "officerfile/OfficerNames.h"
+#include "core/officerfile/OfficerFile.h"
+#include "core/officerfile/OfficerNames.h"
+#include "gui/list/OfficerList.h"
+#include "gui/list/OfficerListOrder.h"
 #include "support/EditorForm.h"
 
 namespace veltrane {

@@ -3,8 +3,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "editor/OfficerList.h"
-#include "textconv/CodeTables.h"
+#include "core/textconv/CodeTables.h"
+#include "gui/list/OfficerList.h"
 
 using namespace veltrane;
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/IoError.h"
+#include "core/common/IoError.h"
 #include "support/EditorForm.h"
 
 using namespace veltrane;

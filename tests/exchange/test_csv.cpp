@@ -2,7 +2,7 @@
 // for cell, and what the writer writes reads back as it was.
 #include <gtest/gtest.h>
 
-#include "exchange/Csv.h"
+#include "core/exchange/Csv.h"
 
 using namespace veltrane;
 

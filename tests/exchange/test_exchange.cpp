@@ -15,13 +15,13 @@
 #include <QStringDecoder>
 #include <gtest/gtest.h>
 
-#include "exchange/Csv.h"
-#include "exchange/OfficerExchange.h"
-#include "officerfile/FieldMeaning.h"
+#include "core/exchange/Csv.h"
+#include "core/exchange/OfficerExchange.h"
+#include "core/officerfile/FieldMeaning.h"
+#include "core/textconv/CodeTables.h"
+#include "core/textconv/Gbk.h"
 #include "support/CodeTableFixtures.h"
 #include "support/RandomOfficerFiles.h"
-#include "textconv/CodeTables.h"
-#include "textconv/Gbk.h"
 #include "tools/sample/SampleOfficers.h"
 
 using namespace veltrane;

@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "exchange/OfficerExchange.h"
+#include "core/exchange/OfficerExchange.h"
+#include "core/textconv/CodeTables.h"
 #include "support/CodeTableFixtures.h"
-#include "textconv/CodeTables.h"
 #include "tools/sample/SampleOfficers.h"
 
 using namespace veltrane;

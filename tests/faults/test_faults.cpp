@@ -21,10 +21,10 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "app/Guard.h"
-#include "document/Backups.h"
-#include "portraits/PortraitImage.h"
-#include "portraits/Unit3.h"
+#include "core/document/Backups.h"
+#include "gui/dialogs/Guard.h"
+#include "gui/portraits/PortraitImage.h"
+#include "gui/portraits/Unit3.h"
 #include "resources/Resources.h"
 #include "support/FaultFiles.h"
 #include "support/MainWindowFixture.h"

@@ -14,8 +14,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "app/Guard.h"
-#include "portraits/Unit3.h"
+#include "gui/dialogs/Guard.h"
+#include "gui/portraits/Unit3.h"
 #include "resources/Resources.h"
 #include "support/FileDrops.h"
 #include "support/MainWindowFixture.h"

@@ -19,7 +19,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "editor/FormBindings.h"
+#include "gui/form/FormBindings.h"
 #include "support/MainWindowFixture.h"
 
 using namespace veltrane;

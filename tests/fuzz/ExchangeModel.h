@@ -8,10 +8,10 @@
 #include <QCoreApplication>
 
 #include "FuzzSupport.h"
-#include "exchange/OfficerExchange.h"
-#include "officerfile/FieldMeaning.h"
-#include "officerfile/ValueCheck.h"
-#include "textconv/CodeTables.h"
+#include "core/exchange/OfficerExchange.h"
+#include "core/officerfile/FieldMeaning.h"
+#include "core/officerfile/ValueCheck.h"
+#include "core/textconv/CodeTables.h"
 #include "tools/sample/SampleOfficers.h"
 
 namespace veltrane::fuzz {

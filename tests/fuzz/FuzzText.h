@@ -7,8 +7,8 @@
 #include <QString>
 
 #include "FuzzSupport.h"
-#include "textconv/CodeTables.h"
-#include "textconv/Gbk.h"
+#include "core/textconv/CodeTables.h"
+#include "core/textconv/Gbk.h"
 
 namespace veltrane::fuzz {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "common/IoError.h"
-#include "portraits/PortraitArchive.h"
+#include "core/common/IoError.h"
+#include "core/game/PortraitArchive.h"
 
 using namespace veltrane;
 using namespace veltrane::fuzz;

@@ -10,8 +10,8 @@
 #include <QDir>
 
 #include "FuzzSupport.h"
-#include "common/IoError.h"
-#include "textconv/CodeTables.h"
+#include "core/common/IoError.h"
+#include "core/textconv/CodeTables.h"
 
 using namespace veltrane;
 using namespace veltrane::fuzz;

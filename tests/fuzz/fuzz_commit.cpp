@@ -19,7 +19,7 @@
 
 #include "FuzzSupport.h"
 #include "FuzzText.h"
-#include "officerfile/StoreError.h"
+#include "core/officerfile/StoreError.h"
 #include "support/EditorForm.h"
 
 using namespace veltrane;

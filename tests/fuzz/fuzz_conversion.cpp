@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "common/IoError.h"
-#include "textconv/CodeTables.h"
+#include "core/common/IoError.h"
+#include "core/textconv/CodeTables.h"
 
 using namespace veltrane;
 using namespace veltrane::fuzz;

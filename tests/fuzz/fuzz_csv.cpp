@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 
 #include "FuzzSupport.h"
-#include "exchange/Csv.h"
+#include "core/exchange/Csv.h"
 
 using namespace veltrane;
 using namespace veltrane::fuzz;

@@ -17,11 +17,11 @@
 
 #include "FuzzSupport.h"
 #include "FuzzText.h"
-#include "officerfile/OfficerRecord.h"
-#include "officerfile/OfficerText.h"
-#include "officerfile/StoreError.h"
-#include "textconv/CodeTables.h"
-#include "textconv/Gbk.h"
+#include "core/officerfile/OfficerRecord.h"
+#include "core/officerfile/OfficerText.h"
+#include "core/officerfile/StoreError.h"
+#include "core/textconv/CodeTables.h"
+#include "core/textconv/Gbk.h"
 
 using namespace veltrane;
 using namespace veltrane::fuzz;

@@ -6,9 +6,9 @@
 #include <QStringDecoder>
 
 #include "ExchangeModel.h"
-#include "exchange/Csv.h"
-#include "officerfile/NumberText.h"
-#include "textconv/Gbk.h"
+#include "core/exchange/Csv.h"
+#include "core/officerfile/NumberText.h"
+#include "core/textconv/Gbk.h"
 
 using namespace veltrane;
 using namespace veltrane::fuzz;

@@ -12,11 +12,11 @@
 #include <QTreeWidget>
 
 #include "FuzzSupport.h"
-#include "common/IoError.h"
-#include "editor/OfficerList.h"
-#include "officerfile/OfficerFile.h"
-#include "textconv/CodeTables.h"
-#include "textconv/Gbk.h"
+#include "core/common/IoError.h"
+#include "core/officerfile/OfficerFile.h"
+#include "core/textconv/CodeTables.h"
+#include "core/textconv/Gbk.h"
+#include "gui/list/OfficerList.h"
 
 using namespace veltrane;
 using namespace veltrane::fuzz;

@@ -11,11 +11,11 @@
 #include <QFile>
 #include <QImage>
 
-#include "exchange/OfficerExchange.h"
-#include "officerfile/OfficerRecord.h"
-#include "portraits/PortraitArchive.h"
-#include "textconv/CodeTables.h"
-#include "textconv/Gbk.h"
+#include "core/exchange/OfficerExchange.h"
+#include "core/game/PortraitArchive.h"
+#include "core/officerfile/OfficerRecord.h"
+#include "core/textconv/CodeTables.h"
+#include "core/textconv/Gbk.h"
 #include "tools/sample/SampleArchive.h"
 #include "tools/sample/SampleOfficers.h"
 

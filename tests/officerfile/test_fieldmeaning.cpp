@@ -2,8 +2,8 @@
 // item stores, what a cleared choice stores, and the typed numbers a field takes.
 #include <gtest/gtest.h>
 
-#include "officerfile/FieldMeaning.h"
-#include "officerfile/StoreError.h"
+#include "core/officerfile/FieldMeaning.h"
+#include "core/officerfile/StoreError.h"
 
 namespace veltrane {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "officerfile/FieldMeaning.h"
-#include "officerfile/OfficerFilter.h"
-#include "officerfile/OfficerNames.h"
+#include "core/officerfile/FieldMeaning.h"
+#include "core/officerfile/OfficerFilter.h"
+#include "core/officerfile/OfficerNames.h"
 #include "support/CodeTableFixtures.h"
 
 using namespace veltrane;

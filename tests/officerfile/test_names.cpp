@@ -2,10 +2,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "officerfile/OfficerNames.h"
-#include "officerfile/OfficerText.h"
+#include "core/officerfile/OfficerNames.h"
+#include "core/officerfile/OfficerText.h"
+#include "core/textconv/CodeTables.h"
 #include "support/CodeTableFixtures.h"
-#include "textconv/CodeTables.h"
 
 using namespace veltrane;
 

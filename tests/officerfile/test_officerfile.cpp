@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "common/IoError.h"
-#include "officerfile/OfficerFile.h"
+#include "core/common/IoError.h"
+#include "core/officerfile/OfficerFile.h"
 #include "support/FaultFiles.h"
 #include "support/TempDir.h"
 

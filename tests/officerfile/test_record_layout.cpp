@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "officerfile/OfficerRecord.h"
+#include "core/officerfile/OfficerRecord.h"
 
 using namespace veltrane;
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "officerfile/OfficerText.h"
-#include "textconv/CodeTables.h"
+#include "core/officerfile/OfficerText.h"
+#include "core/textconv/CodeTables.h"
 
 using namespace veltrane;
 

@@ -2,9 +2,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "officerfile/RosterNames.h"
+#include "core/officerfile/RosterNames.h"
+#include "core/textconv/CodeTables.h"
 #include "support/CodeTableFixtures.h"
-#include "textconv/CodeTables.h"
 
 using namespace veltrane;
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 
-#include "officerfile/Vocabularies.h"
+#include "core/officerfile/Vocabularies.h"
 
 namespace veltrane {
 namespace {

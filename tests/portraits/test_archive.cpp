@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "common/IoError.h"
-#include "portraits/PortraitArchive.h"
+#include "core/common/IoError.h"
+#include "core/game/PortraitArchive.h"
 #include "support/PortraitFixtures.h"
 #include "support/TempDir.h"
 #include "tools/sample/SampleArchive.h"

@@ -13,8 +13,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "common/IoError.h"
-#include "portraits/Unit3.h"
+#include "core/common/IoError.h"
+#include "gui/portraits/Unit3.h"
 #include "support/ChooserFixtures.h"
 #include "support/ScriptedDialogs.h"
 

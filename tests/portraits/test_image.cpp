@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "common/IoError.h"
-#include "portraits/PortraitImage.h"
+#include "core/common/IoError.h"
+#include "gui/portraits/PortraitImage.h"
 #include "support/PortraitFixtures.h"
 #include "tools/sample/SampleArchive.h"
 

@@ -8,11 +8,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "officerfile/OfficerRecord.h"
-#include "portraits/PortraitArchive.h"
+#include "core/game/PortraitArchive.h"
+#include "core/officerfile/OfficerRecord.h"
+#include "core/textconv/CodeTables.h"
+#include "core/textconv/Gbk.h"
 #include "support/TempDir.h"
-#include "textconv/CodeTables.h"
-#include "textconv/Gbk.h"
 #include "tools/sample/SampleArchive.h"
 #include "tools/sample/SampleOfficers.h"
 

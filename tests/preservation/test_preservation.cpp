@@ -16,11 +16,11 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "editor/FormControls.h"
-#include "officerfile/OfficerRecord.h"
+#include "core/officerfile/OfficerRecord.h"
+#include "core/textconv/Gbk.h"
+#include "gui/form/FormControls.h"
 #include "support/MainWindowFixture.h"
 #include "support/RandomOfficerFiles.h"
-#include "textconv/Gbk.h"
 
 using namespace veltrane;
 using veltrane::test::MainWindowFixture;

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "portraits/PortraitArchive.h"
+#include "core/game/PortraitArchive.h"
 #include "support/PortraitFixtures.h"
 #include "tools/sample/SampleArchive.h"
 

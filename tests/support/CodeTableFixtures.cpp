@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "core/textconv/CodeTables.h"
 #include "support/TempDir.h"
-#include "textconv/CodeTables.h"
 
 namespace veltrane::test {
 

@@ -16,15 +16,15 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
-#include "editor/ChoiceBoxes.h"
-#include "editor/FormBindings.h"
-#include "editor/FormControls.h"
-#include "editor/OfficerEditor.h"
-#include "editor/OfficerList.h"
-#include "officerfile/OfficerFile.h"
+#include "core/officerfile/OfficerFile.h"
+#include "core/textconv/CodeTables.h"
+#include "core/textconv/Gbk.h"
+#include "gui/form/ChoiceBoxes.h"
+#include "gui/form/FormBindings.h"
+#include "gui/form/FormControls.h"
+#include "gui/form/OfficerEditor.h"
+#include "gui/list/OfficerList.h"
 #include "support/CodeTableFixtures.h"
-#include "textconv/CodeTables.h"
-#include "textconv/Gbk.h"
 
 namespace veltrane::test {
 

@@ -10,13 +10,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/Guard.h"
-#include "app/Unit1.h"
-#include "portraits/Unit3.h"
+#include "core/textconv/CodeTables.h"
+#include "gui/dialogs/Guard.h"
+#include "gui/mainwindow/Unit1.h"
+#include "gui/portraits/Unit3.h"
 #include "resources/Resources.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
-#include "textconv/CodeTables.h"
 #include "tools/sample/SampleArchive.h"
 #include "tools/sample/SampleOfficers.h"
 

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QString>
 
-#include "portraits/PortraitArchive.h"
+#include "core/game/PortraitArchive.h"
 #include "support/TempDir.h"
 #include "tools/sample/SampleArchive.h"
 

@@ -8,8 +8,8 @@
 
 #include <QByteArray>
 
-#include "officerfile/OfficerFile.h"
-#include "officerfile/OfficerRecord.h"
+#include "core/officerfile/OfficerFile.h"
+#include "core/officerfile/OfficerRecord.h"
 
 namespace veltrane::test {
 

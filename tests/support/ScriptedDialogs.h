@@ -14,7 +14,7 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "app/Dialogs.h"
+#include "gui/dialogs/Dialogs.h"
 
 namespace veltrane::test {
 

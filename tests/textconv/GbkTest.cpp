@@ -1,5 +1,5 @@
 // The GBK boundary: code page 936 as Windows has it, user-defined areas included.
-#include "textconv/Gbk.h"
+#include "core/textconv/Gbk.h"
 
 #include <QByteArray>
 #include <QString>

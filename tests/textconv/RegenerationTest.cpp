@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "core/textconv/CodeTables.h"
 #include "support/CodeTableFixtures.h"
 #include "support/TempDir.h"
-#include "textconv/CodeTables.h"
 
 namespace veltrane {
 namespace {

@@ -10,10 +10,10 @@
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 
+#include "core/textconv/CodeTables.h"
+#include "core/textconv/Gbk.h"
 #include "support/CodeTableFixtures.h"
 #include "support/TempDir.h"
-#include "textconv/CodeTables.h"
-#include "textconv/Gbk.h"
 
 namespace veltrane {
 namespace {

@@ -6,10 +6,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "common/IoError.h"
+#include "core/common/IoError.h"
+#include "core/textconv/CodeTables.h"
 #include "support/CodeTableFixtures.h"
 #include "support/TempDir.h"
-#include "textconv/CodeTables.h"
 
 namespace veltrane {
 namespace {

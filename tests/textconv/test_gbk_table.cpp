@@ -7,7 +7,7 @@
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 
-#include "textconv/Gbk.h"
+#include "core/textconv/Gbk.h"
 
 namespace veltrane {
 namespace {

@@ -1,6 +1,6 @@
-// Writes the GBK table that textconv/Gbk.cpp converts with: for every lead byte 0x81 … 0xFE and
-// every second byte 0x40 … 0xFE, the character that Qt's GBK converter (ICU's code page 936, its
-// user-defined areas included) gives the pair, 0 where it gives none; and the two single bytes
+// Writes the GBK table that core/textconv/Gbk.cpp converts with: for every lead byte 0x81 … 0xFE
+// and every second byte 0x40 … 0xFE, the character that Qt's GBK converter (ICU's code page 936,
+// its user-defined areas included) gives the pair, 0 where it gives none; and the two single bytes
 // above 0x7F that it maps.
 #include <cstdio>
 

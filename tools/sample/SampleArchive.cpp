@@ -11,7 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "common/IoError.h"
+#include "core/common/IoError.h"
 
 namespace veltrane::sample {
 

@@ -13,7 +13,7 @@
 #include <QImage>
 #include <QString>
 
-#include "portraits/PortraitArchive.h"
+#include "core/game/PortraitArchive.h"
 
 namespace veltrane::sample {
 

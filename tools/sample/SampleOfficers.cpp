@@ -10,9 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "common/IoError.h"
-#include "textconv/CodeTables.h"
-#include "textconv/Gbk.h"
+#include "core/common/IoError.h"
+#include "core/textconv/CodeTables.h"
+#include "core/textconv/Gbk.h"
 
 namespace veltrane::sample {
 

@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "officerfile/OfficerRecord.h"
+#include "core/officerfile/OfficerRecord.h"
 
 namespace veltrane {
 class CodeTables;

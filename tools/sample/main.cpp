@@ -8,9 +8,9 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include "common/IoError.h"
-#include "portraits/PortraitArchive.h"
-#include "textconv/CodeTables.h"
+#include "core/common/IoError.h"
+#include "core/game/PortraitArchive.h"
+#include "core/textconv/CodeTables.h"
 #include "tools/sample/SampleArchive.h"
 #include "tools/sample/SampleOfficers.h"
 

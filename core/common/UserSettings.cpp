@@ -1,0 +1,26 @@
+#include "core/common/UserSettings.h"
+
+#include <QStandardPaths>
+
+namespace veltrane {
+
+namespace {
+const QString kFileName = QStringLiteral("Veltrane.ini");
+}
+
+QString userSettingsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u'/' + kFileName;
+}
+
+std::unique_ptr<QSettings> userSettings()
+{
+    return std::make_unique<QSettings>(userSettingsPath(), QSettings::IniFormat);
+}
+
+std::unique_ptr<QSettings> userSettingsIn(const QString& configFolder)
+{
+    return std::make_unique<QSettings>(configFolder + u'/' + kFileName, QSettings::IniFormat);
+}
+
+} // namespace veltrane

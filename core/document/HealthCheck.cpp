@@ -1,0 +1,444 @@
+#include "core/document/HealthCheck.h"
+
+#include <array>
+
+#include "core/officerfile/OfficerNames.h"
+#include "core/officerfile/RosterNames.h"
+#include "core/officerfile/Vocabularies.h"
+
+namespace veltrane {
+
+// A parent this many years older than the child or more raises no warning.
+constexpr int kYoungestParent = 12;
+
+struct CheckInput
+{
+    const OfficerFile& file;
+    const RosterLookup& roster;
+    // Each slot's full name (family then given name, each up to its first zero byte), packed so
+    // that two names compare as two numbers; index 0 is unused.
+    std::array<std::uint64_t, kSlotCount + 1> names{};
+
+    ConstOfficerRecord record(int number) const { return file.record(slotOfOfficer(number)); }
+    QString who(int number) const { return roster.numbered(number); }
+};
+
+namespace {
+
+constexpr const FieldMeaning* kSpouse = &meaningOf(spouse);
+constexpr std::array kParents{&meaningOf(father), &meaningOf(mother)};
+constexpr std::array kSworn{&meaningOf(swornSibling1), &meaningOf(swornSibling2)};
+constexpr const FieldMeaning* kCompatible = &meaningOf(compatibleOfficer);
+
+constexpr std::array<const FieldMeaning*, kRelationEntries> entriesOf(const Field& list)
+{
+    std::array<const FieldMeaning*, kRelationEntries> out{};
+    for (int i = 0; i < kRelationEntries; ++i) {
+        out[std::size_t(i)] = &meaningOf(relationEntry(list, i));
+    }
+    return out;
+}
+constexpr auto kLiked = entriesOf(likedOfficers);
+constexpr auto kDisliked = entriesOf(dislikedOfficers);
+
+// A reference that names an officer: 0 … 999. "None" is 0xFFFF or the roster's 1000; larger
+// numbers are not officers at all, which is an error of its own.
+bool refersToOfficer(int value)
+{
+    return value >= 0 && value < kNoOfficerItem;
+}
+
+bool isNone(int value)
+{
+    return value == kNoOfficer || value == kNoOfficerItem;
+}
+
+bool isNamedCustom(const OfficerFile& file, int number)
+{
+    return isCustomOfficer(number) && !isUnnamed(file.record(slotOfOfficer(number)));
+}
+
+int valueOf(ConstOfficerRecord rec, const FieldMeaning* m)
+{
+    return storedValue(rec, *m);
+}
+
+std::uint64_t fullNameKey(ConstOfficerRecord rec)
+{
+    std::uint64_t key = 0;
+    int shift = 0;
+    for (const Field* f : {&familyName, &givenName}) {
+        for (std::uint8_t b : bytesOf(rec, *f)) {
+            if (b == 0) {
+                break;
+            }
+            key |= std::uint64_t(b) << shift;
+            shift += 8;
+        }
+    }
+    return key;
+}
+
+QString label(const FieldMeaning* m)
+{
+    return m->label.toString();
+}
+
+template <class... Args>
+void add(std::vector<Problem>& out, const HealthRule& rule, int slot, const FieldMeaning* m,
+         std::optional<FieldFix> fix, const Args&... args)
+{
+    out.push_back(
+        {rule.id, rule.severity, slot, m, rule.text.toString().arg(args...), std::move(fix)});
+}
+
+std::optional<FieldFix> clearing(int slot, const FieldMeaning* m)
+{
+    return FieldFix{slot, m, kNoOfficer};
+}
+
+void emptySlot(const CheckInput& in, const HealthRule& rule, int slot, std::vector<Problem>& out)
+{
+    const ConstOfficerRecord rec = in.file.record(slot);
+    for (const FieldMeaning& m : kFieldMeanings) {
+        if (m.kind != Meaning::Officer) {
+            continue;
+        }
+        const int v = storedValue(rec, m);
+        if (isCustomOfficer(v) && isUnnamed(in.record(v))) {
+            // The slot may be filled later, so the reference is left to the player.
+            add(out, rule, slot, &m, std::nullopt, in.who(officerOfSlot(slot)), label(&m),
+                QString::number(v));
+        }
+    }
+}
+
+void self(const CheckInput& in, const HealthRule& rule, int slot, std::vector<Problem>& out)
+{
+    const ConstOfficerRecord rec = in.file.record(slot);
+    const int me = officerOfSlot(slot);
+    for (const FieldMeaning& m : kFieldMeanings) {
+        if (m.kind == Meaning::Officer && storedValue(rec, m) == me) {
+            // No officer is his own relation: clearing the reference is the only repair.
+            add(out, rule, slot, &m, clearing(slot, &m), in.who(me), label(&m));
+        }
+    }
+}
+
+void spouseOneSided(const CheckInput& in, const HealthRule& rule, int slot,
+                    std::vector<Problem>& out)
+{
+    const int me = officerOfSlot(slot);
+    const int other = valueOf(in.file.record(slot), kSpouse);
+    if (other == me || !isNamedCustom(in.file, other)) {
+        return;
+    }
+    const int theirs = valueOf(in.record(other), kSpouse);
+    if (theirs == me) {
+        return;
+    }
+    // Marrying the other back is the repair only when the other has no spouse and nobody else
+    // claims the other as spouse.
+    std::optional<FieldFix> fix;
+    if (isNone(theirs)) {
+        int claims = 0;
+        for (int s = 1; s <= kSlotCount; ++s) {
+            const ConstOfficerRecord rec = in.file.record(s);
+            claims +=
+                !isUnnamed(rec) && officerOfSlot(s) != other && valueOf(rec, kSpouse) == other;
+        }
+        if (claims == 1) {
+            fix = FieldFix{slotOfOfficer(other), kSpouse, me};
+        }
+    }
+    add(out, rule, slot, kSpouse, fix, in.who(me), label(kSpouse), in.who(other));
+}
+
+bool namesSworn(ConstOfficerRecord rec, int number)
+{
+    return valueOf(rec, kSworn[0]) == number || valueOf(rec, kSworn[1]) == number;
+}
+
+void swornOneSided(const CheckInput& in, const HealthRule& rule, int slot,
+                   std::vector<Problem>& out)
+{
+    const ConstOfficerRecord rec = in.file.record(slot);
+    const int me = officerOfSlot(slot);
+    for (std::size_t i = 0; i < kSworn.size(); ++i) {
+        const int other = valueOf(rec, kSworn[i]);
+        if (other == me || !isNamedCustom(in.file, other) ||
+            (i == 1 && other == valueOf(rec, kSworn[0]))) {
+            continue;
+        }
+        const ConstOfficerRecord theirs = in.record(other);
+        if (namesSworn(theirs, me)) {
+            continue;
+        }
+        // The officers who name `other` without being named back take the other's free places
+        // in slot order; one without a free place left gets no fix.
+        int rank = 0;
+        for (int s = 1; s < slot; ++s) {
+            const ConstOfficerRecord r = in.file.record(s);
+            rank += !isUnnamed(r) && officerOfSlot(s) != other && namesSworn(r, other) &&
+                    !namesSworn(theirs, officerOfSlot(s));
+        }
+        std::optional<FieldFix> fix;
+        for (const FieldMeaning* place : kSworn) {
+            if (isNone(valueOf(theirs, place)) && rank-- == 0) {
+                fix = FieldFix{slotOfOfficer(other), place, me};
+            }
+        }
+        add(out, rule, slot, kSworn[i], fix, in.who(me), label(kSworn[i]), in.who(other));
+    }
+}
+
+// The later of two entries of a list that name the same officer. A reference to the officer
+// itself is the self rule's: its fix already clears every such entry.
+template <std::size_t N>
+void twice(const CheckInput& in, const HealthRule& rule, int slot, std::vector<Problem>& out,
+           const std::array<const FieldMeaning*, N>& entries)
+{
+    const ConstOfficerRecord rec = in.file.record(slot);
+    const int me = officerOfSlot(slot);
+    for (std::size_t i = 1; i < N; ++i) {
+        const int v = valueOf(rec, entries[i]);
+        if (!refersToOfficer(v) || v == me) {
+            continue;
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (valueOf(rec, entries[j]) == v) {
+                add(out, rule, slot, entries[i], clearing(slot, entries[i]), in.who(me),
+                    label(entries[i]), in.who(v), label(entries[j]));
+                break;
+            }
+        }
+    }
+}
+
+void swornTwice(const CheckInput& in, const HealthRule& rule, int slot, std::vector<Problem>& out)
+{
+    twice(in, rule, slot, out, kSworn);
+}
+
+void likedTwice(const CheckInput& in, const HealthRule& rule, int slot, std::vector<Problem>& out)
+{
+    twice(in, rule, slot, out, kLiked);
+}
+
+void dislikedTwice(const CheckInput& in, const HealthRule& rule, int slot,
+                   std::vector<Problem>& out)
+{
+    twice(in, rule, slot, out, kDisliked);
+}
+
+void likedAndDisliked(const CheckInput& in, const HealthRule& rule, int slot,
+                      std::vector<Problem>& out)
+{
+    const ConstOfficerRecord rec = in.file.record(slot);
+    const int me = officerOfSlot(slot);
+    for (std::size_t i = 0; i < kDisliked.size(); ++i) {
+        const int v = valueOf(rec, kDisliked[i]);
+        bool seen = false;
+        for (std::size_t j = 0; j < i; ++j) {
+            seen = seen || valueOf(rec, kDisliked[j]) == v;
+        }
+        if (!refersToOfficer(v) || v == me || seen) {
+            continue;
+        }
+        for (const FieldMeaning* liked : kLiked) {
+            if (valueOf(rec, liked) == v) {
+                // Which of the two the player meant is theirs to say.
+                add(out, rule, slot, kDisliked[i], std::nullopt, in.who(me), in.who(v),
+                    label(liked), label(kDisliked[i]));
+                break;
+            }
+        }
+    }
+}
+
+void compatibleDiffers(const CheckInput& in, const HealthRule& rule, int slot,
+                       std::vector<Problem>& out)
+{
+    const ConstOfficerRecord rec = in.file.record(slot);
+    const int me = officerOfSlot(slot);
+    const int other = valueOf(rec, kCompatible);
+    if (other == me || !isNamedCustom(in.file, other)) {
+        return;
+    }
+    const int mine = readU8(rec, compatibility);
+    const int theirs = readU8(in.record(other), compatibility);
+    if (mine != theirs) {
+        add(out, rule, slot, kCompatible, std::nullopt, in.who(me), label(kCompatible),
+            in.who(other), QString::number(theirs), QString::number(mine));
+    }
+}
+
+// Calls `found(parentField, parentNumber, parentRecord)` for each parent that is a named custom
+// officer other than the child; the game's own officers' years are not in the file.
+template <class Found>
+void eachKnownParent(const CheckInput& in, int slot, Found found)
+{
+    const ConstOfficerRecord rec = in.file.record(slot);
+    for (const FieldMeaning* m : kParents) {
+        const int parent = valueOf(rec, m);
+        if (parent != officerOfSlot(slot) && isNamedCustom(in.file, parent)) {
+            found(m, parent, in.record(parent));
+        }
+    }
+}
+
+void parentBornAfter(const CheckInput& in, const HealthRule& rule, int slot,
+                     std::vector<Problem>& out)
+{
+    const int born = readU16(in.file.record(slot), birthYear);
+    eachKnownParent(in, slot, [&](const FieldMeaning* m, int parent, ConstOfficerRecord p) {
+        const int parentBorn = readU16(p, birthYear);
+        if (parentBorn > born) {
+            add(out, rule, slot, m, std::nullopt, in.who(officerOfSlot(slot)), label(m),
+                in.who(parent), QString::number(parentBorn), QString::number(born));
+        }
+    });
+}
+
+void parentTooYoung(const CheckInput& in, const HealthRule& rule, int slot,
+                    std::vector<Problem>& out)
+{
+    const int born = readU16(in.file.record(slot), birthYear);
+    eachKnownParent(in, slot, [&](const FieldMeaning* m, int parent, ConstOfficerRecord p) {
+        const int parentBorn = readU16(p, birthYear);
+        if (parentBorn <= born && born - parentBorn < kYoungestParent) {
+            add(out, rule, slot, m, std::nullopt, in.who(officerOfSlot(slot)), label(m),
+                in.who(parent), QString::number(parentBorn), QString::number(born - parentBorn),
+                QString::number(kYoungestParent));
+        }
+    });
+}
+
+void parentSex(const CheckInput& in, const HealthRule& rule, int slot, std::vector<Problem>& out)
+{
+    eachKnownParent(in, slot, [&](const FieldMeaning* m, int parent, ConstOfficerRecord p) {
+        const int expected = m == kParents[0] ? 0 : 1; // kSexes: 男, 女
+        const int sexOf = readU8(p, sex);
+        if (sexOf != expected && sexOf < int(std::size(kSexes))) {
+            add(out, rule, slot, m, std::nullopt, in.who(officerOfSlot(slot)), label(m),
+                in.who(parent), kSexes[sexOf].toString());
+        }
+    });
+}
+
+template <const Field& Earlier, const Field& Later>
+void yearsInOrder(const CheckInput& in, const HealthRule& rule, int slot, std::vector<Problem>& out)
+{
+    const ConstOfficerRecord rec = in.file.record(slot);
+    const int early = readU16(rec, Earlier);
+    const int late = readU16(rec, Later);
+    // A death before the birth is told once, by its own row, even when it is before the debut too.
+    const bool toldAlready =
+        &Earlier == &debutYear && &Later == &deathYear && late < readU16(rec, birthYear);
+    if (late < early && !toldAlready) {
+        add(out, rule, slot, &meaningOf(Later), std::nullopt, in.who(officerOfSlot(slot)),
+            QString::number(late), QString::number(early));
+    }
+}
+
+void sameName(const CheckInput& in, const HealthRule& rule, int slot, std::vector<Problem>& out)
+{
+    for (int s = 1; s < slot; ++s) {
+        if (in.names[std::size_t(s)] == in.names[std::size_t(slot)] &&
+            !isUnnamed(in.file.record(s))) {
+            add(out, rule, slot, &meaningOf(familyName), std::nullopt, in.who(officerOfSlot(slot)),
+                in.who(officerOfSlot(s)));
+            return;
+        }
+    }
+}
+
+// clang-format off
+constexpr HealthRule kRules[] = {
+    // %2 the field, %3 the slot's number
+    {"empty-slot",          Severity::Warning, u"%1：“%2”指向空的武将位置 %3",                         false, emptySlot},
+    // %2 the field
+    {"self",                Severity::Warning, u"%1：“%2”指向自己",                                    true,  self},
+    // %2 the field, %3 the spouse
+    {"spouse-one-sided",    Severity::Warning, u"%1：“%2”是 %3，但 %3 的配偶不是 %1",                  true,  spouseOneSided},
+    // %2 the field, %3 the sworn sibling
+    {"sworn-one-sided",     Severity::Warning, u"%1：“%2”是 %3，但 %3 的义兄弟中没有 %1",              true,  swornOneSided},
+    // %2 the later field, %3 the officer, %4 the earlier field
+    {"sworn-twice",         Severity::Warning, u"%1：“%2”是 %3，与“%4”重复",                           true,  swornTwice},
+    {"liked-twice",         Severity::Warning, u"%1：“%2”是 %3，与“%4”重复",                           true,  likedTwice},
+    {"disliked-twice",      Severity::Warning, u"%1：“%2”是 %3，与“%4”重复",                           true,  dislikedTwice},
+    // %2 the officer, %3 the liked field, %4 the disliked field
+    {"liked-and-disliked",  Severity::Warning, u"%1：%2 既是“%3”又是“%4”",                             false, likedAndDisliked},
+    // %2 the field, %3 the other, %4 the other's 相性, %5 the officer's
+    {"compatible-differs",  Severity::Warning, u"%1：“%2”%3 的相性是 %4，本人的相性是 %5",             false, compatibleDiffers},
+    // %2 the field, %3 the parent, %4 the parent's birth year, %5 the officer's
+    {"parent-born-after",   Severity::Warning, u"%1：“%2”%3 生于 %4 年，晚于本人（%5 年）",            false, parentBornAfter},
+    // %2 the field, %3 the parent, %4 the parent's birth year, %5 the years between, %6 the
+    // fewest years that raise no warning
+    {"parent-too-young",    Severity::Warning, u"%1：“%2”%3 生于 %4 年，只比本人早 %5 年（不足 %6 年）", false, parentTooYoung},
+    // %2 the field, %3 the parent, %4 the parent's sex
+    {"parent-sex",          Severity::Warning, u"%1：“%2”%3 的性别是%4",                               false, parentSex},
+    // %2 the later year, %3 the earlier one
+    {"debut-before-birth",  Severity::Warning, u"%1：登场年 %2 早于出生年 %3",                         false, yearsInOrder<birthYear, debutYear>},
+    {"death-before-birth",  Severity::Warning, u"%1：死亡年 %2 早于出生年 %3",                         false, yearsInOrder<birthYear, deathYear>},
+    {"death-before-debut",  Severity::Warning, u"%1：死亡年 %2 早于登场年 %3",                         false, yearsInOrder<debutYear, deathYear>},
+    // %2 the first officer of that name
+    {"same-name",           Severity::Warning, u"%1：与 %2 同名",                                      false, sameName},
+};
+// clang-format on
+
+} // namespace
+
+QStringView severityLabel(Severity s)
+{
+    return s == Severity::Error ? u"错误" : u"提醒";
+}
+
+std::string_view severityKey(Severity s)
+{
+    return s == Severity::Error ? "error" : "warning";
+}
+
+std::span<const HealthRule> healthRules()
+{
+    return kRules;
+}
+
+std::vector<Problem> officerWarnings(const OfficerFile& file, const CodeTables& tables)
+{
+    const RosterLookup roster(file, tables);
+    CheckInput in{file, roster};
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        in.names[std::size_t(slot)] = fullNameKey(file.record(slot));
+    }
+    std::vector<Problem> out;
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        if (isUnnamed(file.record(slot))) {
+            continue;
+        }
+        for (const HealthRule& rule : kRules) {
+            rule.check(in, rule, slot, out);
+        }
+    }
+    return out;
+}
+
+void applyFix(OfficerFile& file, const FieldFix& fix)
+{
+    storeValue(file.record(fix.slot), *fix.field, fix.value);
+}
+
+QString fixText(const OfficerFile& file, const FieldFix& fix, const RosterLookup& roster)
+{
+    const QString who = roster.numbered(officerOfSlot(fix.slot));
+    const auto valueText = [&](int v) {
+        return fix.field->kind == Meaning::Officer ? roster.numbered(v) : QString::number(v);
+    };
+    if (fix.field->kind == Meaning::Officer && fix.value == kNoOfficer) {
+        return QStringLiteral("清除 %1 的“%2”（%3）")
+            .arg(who, label(fix.field), valueText(storedValue(file.record(fix.slot), *fix.field)));
+    }
+    return QStringLiteral("把 %1 的“%2”改为 %3").arg(who, label(fix.field), valueText(fix.value));
+}
+
+} // namespace veltrane

@@ -1,0 +1,345 @@
+// The main window's ways for officers in and out besides the whole officer file: export to and
+// import from JSON and CSV documents, copy and paste of one officer as JSON text, and files
+// dropped on the window. Every import and paste is one undoable step through applyRecords; the
+// documents themselves are the exchange library's.
+#include <QAction>
+#include <QClipboard>
+#include <QDate>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "core/common/IoError.h"
+#include "core/common/LocalPaths.h"
+#include "core/common/Messages.h"
+#include "core/common/RegularFile.h"
+#include "core/common/UserSettings.h"
+#include "core/game/SaveFolder.h"
+#include "core/officerfile/OfficerNames.h"
+#include "gui/dialogs/ImportDialog.h"
+#include "gui/form/ChoiceBoxes.h"
+#include "gui/list/OfficerList.h"
+#include "gui/mainwindow/Unit1.h"
+
+namespace veltrane {
+
+namespace {
+
+const QString kExportFilter = QStringLiteral("JSON 文件 (*.json);;CSV 表格 (*.csv)");
+const QString kImportFilter = QStringLiteral("武将文件 (*.json *.csv);;所有文件 (*)");
+
+// What a file dropped on the window is, by its name.
+enum class DroppedKind { OfficerFile, Document };
+
+std::optional<DroppedKind> kindOfDroppedFile(const QString& path)
+{
+    if (formatOfFileName(path)) {
+        return DroppedKind::Document;
+    }
+    // Any officer file, not only one named MakeData.s11: copies are often renamed.
+    if (QFileInfo(path).suffix().compare(QStringLiteral("s11"), Qt::CaseInsensitive) == 0) {
+        return DroppedKind::OfficerFile;
+    }
+    return std::nullopt;
+}
+
+// The one local file a drag carries, when it is one the window takes.
+std::optional<QString> droppedFile(const QMimeData* mime)
+{
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1 ||
+        !mime->urls().front().isLocalFile()) {
+        return std::nullopt;
+    }
+    const QString path = localPathOfUrl(mime->urls().front());
+    return kindOfDroppedFile(path) ? std::optional(path) : std::nullopt;
+}
+
+// A document to import, read whole. A pipe would block the open until a writer comes, and a file
+// larger than any import takes is refused by its size before a byte of it is read.
+QByteArray readDocument(const QString& path)
+{
+    requireRegularFile(path);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        throw IoError(f.errorString(), path);
+    }
+    if (f.size() > kMaxImportSize) {
+        throw IoError(messages::tooLargeToImport(f.size(), kMaxImportSize), path);
+    }
+    QByteArray bytes = f.read(kMaxImportSize + 1);
+    if (f.error() != QFileDevice::NoError) {
+        throw IoError(f.errorString(), path);
+    }
+    return bytes;
+}
+
+const QString kLastExportKey = QStringLiteral("export/lastFolder");
+
+// The file name offered for an export says what it holds: all officers as a table for
+// spreadsheets, dated ("新武将-全部-20240131.csv"), or one officer by number and name as JSON
+// ("新武将-852-秦岚.json", "新武将-856.json" for an unnamed one), without the characters file
+// systems refuse.
+QString offeredFileName(std::optional<int> number, const QString& name)
+{
+    if (!number) {
+        return QStringLiteral("新武将-全部-%1.csv")
+            .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    }
+    QString stem = QStringLiteral("新武将-%1").arg(*number);
+    if (!name.trimmed().isEmpty()) {
+        stem += u'-' + name.trimmed();
+    }
+    static const QString refused = QStringLiteral("/\\:*?\"<>|");
+    for (QChar& c : stem) {
+        if (refused.contains(c)) {
+            c = QLatin1Char('_');
+        }
+    }
+    return stem + QStringLiteral(".json");
+}
+
+bool hasName(ConstOfficerRecord rec)
+{
+    return rec[familyName.offset] != 0 || rec[givenName.offset] != 0;
+}
+
+} // namespace
+
+void TForm1::setUpOfficerExchange()
+{
+    // Copy and paste of officers are the list's keys: in an edit box Ctrl+C and Ctrl+V copy and
+    // paste text as everywhere. The list's context menu offers the same two actions.
+    for (QAction* action : {C1, P1}) {
+        removeAction(action);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        ListView1->addAction(action);
+    }
+    ListView1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    setAcceptDrops(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// 文件 → 导出武将… and 导入武将…
+
+void TForm1::J1Click()
+{
+    handle([&] {
+        if (!document_.isOpen() || !settleUnconfirmedEdits()) {
+            return;
+        }
+        std::vector<int> numbers = allOfficers();
+        QString offered = offeredFileName(std::nullopt, {});
+        ExportOptions options;
+        if (const std::optional<int> slot = selectedSlot(ListView1)) {
+            const QStringList buttons{QStringLiteral("当前武将"),
+                                      QStringLiteral("全部%1名武将").arg(kSlotCount),
+                                      QStringLiteral("取消")};
+            switch (dialogs_.askWithOption(
+                this,
+                QStringLiteral("导出当前武将 %1，还是全部%2名武将？")
+                    .arg(numberedName(*slot))
+                    .arg(kSlotCount),
+                buttons, QStringLiteral("CSV 包含原始数据列（把武将原样搬到另一个新武将档时用）"),
+                options.csvRaw)) {
+            case 0:
+                numbers = {officerOfSlot(*slot)};
+                offered = offeredFileName(numbers.front(),
+                                          document_.image().record(*slot)[familyName.offset] != 0
+                                              ? roster_->name(numbers.front())
+                                              : QString());
+                break;
+            case 1:
+                break;
+            default:
+                return;
+            }
+        }
+        const std::optional<QString> path =
+            dialogs_.saveFile(this, QDir(exportStartFolder()).filePath(offered), kExportFilter);
+        if (!path) {
+            return;
+        }
+        const std::optional<OfficerFormat> format = formatOfFileName(*path);
+        if (!format) {
+            throw IoError(QStringLiteral("导出的文件名须以 .json 或 .csv 结尾"), *path);
+        }
+        writeExportFile(*path,
+                        exportOfficers(document_.image(), numbers, *format, codeTables_, options));
+        exchangeFolder_ = QFileInfo(*path).absolutePath();
+        if (!places_.configFolder.isEmpty()) {
+            userSettingsIn(places_.configFolder)->setValue(kLastExportKey, exchangeFolder_);
+        }
+        statusLine_->showNote(QStringLiteral("已导出 %1 名武将：%2")
+                                  .arg(numbers.size())
+                                  .arg(QDir::toNativeSeparators(*path)));
+    });
+}
+
+QString TForm1::exportStartFolder() const
+{
+    const QString last =
+        places_.configFolder.isEmpty()
+            ? QString()
+            : userSettingsIn(places_.configFolder)->value(kLastExportKey).toString();
+    return exportDialogStartFolder(last, places_.documentsFolder, places_.homeFolder);
+}
+
+void TForm1::I1Click()
+{
+    handle([&] {
+        if (!document_.isOpen() || !settleUnconfirmedEdits()) {
+            return;
+        }
+        if (exchangeFolder_.isEmpty()) {
+            exchangeFolder_ = exportStartFolder();
+        }
+        if (const std::optional<QString> path =
+                dialogs_.openFile(this, exchangeFolder_, kImportFilter)) {
+            importPicked(*path);
+        }
+    });
+}
+
+void TForm1::importFile(const QString& path)
+{
+    handle([&] {
+        if (!document_.isOpen()) {
+            dialogs_.message(this, QStringLiteral("请先打开新武将档，再导入武将。"));
+            return;
+        }
+        if (settleUnconfirmedEdits()) {
+            importPicked(path);
+        }
+    });
+}
+
+void TForm1::importPicked(const QString& path)
+{
+    const QByteArray bytes = readDocument(path);
+    exchangeFolder_ = QFileInfo(path).absolutePath();
+    previewImport(bytes, QDir::toNativeSeparators(path), formatOfFileName(path),
+                  QStringLiteral("导入 %1").arg(QFileInfo(path).fileName()));
+}
+
+void TForm1::previewImport(const QByteArray& bytes, const QString& source,
+                           std::optional<OfficerFormat> format, const QString& stepName)
+{
+    const OfficerFile& now = document_.image();
+    const std::optional<int> slot = selectedSlot(ListView1);
+    ImportResult own = importOfficers(bytes, now, codeTables_, {format, std::nullopt});
+    std::optional<ImportResult> intoSelected;
+    if (slot) {
+        intoSelected = importOfficers(bytes, now, codeTables_, {format, officerOfSlot(*slot)});
+    }
+    ImportDialog preview(source, now, codeTables_, std::move(own), std::move(intoSelected),
+                         slot ? numberedName(*slot) : QString(), this);
+    if (dialogs_.exec(preview) != QDialog::Accepted || !preview.chosen().ok()) {
+        return;
+    }
+    const int officers = preview.changedOfficers();
+    if (applyRecords(stepName, preview.chosen().image)) {
+        statusLine_->showNote(QStringLiteral("已导入 %1 名武将").arg(officers));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// 复制武将 and 粘贴武将
+
+void TForm1::C1Click()
+{
+    handle([&] {
+        const std::optional<int> slot = selectedSlot(ListView1);
+        if (!document_.isOpen() || !slot || !settleUnconfirmedEdits()) {
+            return;
+        }
+        const int numbers[] = {officerOfSlot(*slot)};
+        const QByteArray json =
+            exportOfficers(document_.image(), numbers, OfficerFormat::Json, codeTables_);
+        // Plain text, so that it can travel through a chat or a forum post and back.
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(json));
+        statusLine_->showNote(QStringLiteral("已复制武将 %1").arg(numberedName(*slot)));
+    });
+}
+
+void TForm1::P1Click()
+{
+    handle([&] {
+        const std::optional<int> slot = selectedSlot(ListView1);
+        if (!document_.isOpen() || !slot || !settleUnconfirmedEdits()) {
+            return;
+        }
+        const QString text = QGuiApplication::clipboard()->text();
+        if (text.trimmed().isEmpty()) {
+            dialogs_.message(this, QStringLiteral("剪贴板中没有武将。"));
+            return;
+        }
+        const QByteArray bytes = text.toUtf8();
+        const OfficerFile& now = document_.image();
+        const int number = officerOfSlot(*slot);
+        const ImportResult into = importOfficers(bytes, now, codeTables_, {std::nullopt, number});
+        if (!into.ok()) {
+            // Several officers go to their own numbers, and a bad text shows its problems:
+            // both in the preview.
+            previewImport(bytes, QStringLiteral("剪贴板"), std::nullopt,
+                          QStringLiteral("粘贴武将"));
+            return;
+        }
+        if (into.image == now) {
+            statusLine_->showNote(
+                QStringLiteral("剪贴板中的武将与 %1 完全相同").arg(numberedName(*slot)));
+            return;
+        }
+        if (hasName(now.record(*slot))) {
+            const QStringList buttons{QStringLiteral("替换"), QStringLiteral("取消")};
+            if (dialogs_.ask(this,
+                             QStringLiteral("武将 %1 已有名字，要用剪贴板中的武将替换它吗？")
+                                 .arg(numberedName(*slot)),
+                             buttons) != 0) {
+                return;
+            }
+        }
+        const QString name = officerNames(into.image.record(*slot), *slot, codeTables_).display;
+        applyRecords(QStringLiteral("粘贴武将 %1 %2").arg(number).arg(name), into.image);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files dropped on the window
+
+bool TForm1::fileDropEvent(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) {
+        return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this) {
+        return false;
+    }
+    auto* drop = static_cast<QDropEvent*>(event); // the drag events derive from it
+    const std::optional<QString> path = droppedFile(drop->mimeData());
+    if (!path) {
+        return false; // text and other files: the widget's own business
+    }
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (type == QEvent::Drop) {
+        // After the drop has ended: the questions and the preview are modal, and the program
+        // the file came from waits until the drop returns.
+        QTimer::singleShot(0, this, [this, file = *path] {
+            if (kindOfDroppedFile(file) == DroppedKind::Document) {
+                importFile(file);
+            } else {
+                openFile(file);
+            }
+        });
+    }
+    return true;
+}
+
+} // namespace veltrane

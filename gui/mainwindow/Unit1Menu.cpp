@@ -1,0 +1,188 @@
+// The main window's menu as a table: one row per command, with its caption, shortcut, state at
+// start and handler. The menu is built from the rows, and the shortcut handling reads them too.
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QUndoStack>
+
+#include "gui/mainwindow/Unit1.h"
+
+namespace veltrane {
+
+namespace {
+
+struct Menu
+{
+    QMenu* TForm1::*menu;
+    const char* name;
+    const char* caption;
+};
+
+// Left to right on the menu bar; the commands placed on the bar itself follow them.
+const Menu kMenus[] = {
+    {&TForm1::F1, "F1", "文件(&F)"},
+    {&TForm1::E1, "E1", "编辑(&E)"},
+    {&TForm1::D1, "D1", "设置路径(&D)"},
+};
+
+struct Command
+{
+    QAction* TForm1::*action;
+    const char* name;
+    QMenu* TForm1::*menu; // nullptr: on the menu bar itself
+    const char* caption;  // nullptr: a separator
+    const char* shortcut; // "" for none; alternatives separated by ";"
+    bool enabledAtStart;
+    void (TForm1::*handler)();
+};
+
+const Command kCommands[] = {
+    {&TForm1::O1, "O1", &TForm1::F1, "打开新武将档(&O)", "Ctrl+O", true, &TForm1::O1Click},
+    {&TForm1::R1, "R1", &TForm1::F1, "重新载入(&R)", "Ctrl+R", false, &TForm1::R1Click},
+    {&TForm1::S1, "S1", &TForm1::F1, "保存新武将档(&S)", "Ctrl+S", false, &TForm1::S1Click},
+    {&TForm1::V1, "V1", &TForm1::F1, "查看改动…", "", false, &TForm1::V1Click},
+    {&TForm1::B1, "B1", &TForm1::F1, "从备份恢复…", "", false, &TForm1::B1Click},
+    {&TForm1::J1, "J1", &TForm1::F1, "导出武将…", "", false, &TForm1::J1Click},
+    {&TForm1::I1, "I1", &TForm1::F1, "导入武将…", "", false, &TForm1::I1Click},
+    {&TForm1::N1, "N1", &TForm1::F1, nullptr, "", true, nullptr},
+    {&TForm1::x1, "x1", &TForm1::F1, "退出(&X)", "", true, &TForm1::x1Click},
+    {&TForm1::U1, "U1", &TForm1::E1, "撤销(&U)", "Ctrl+Z", false, &TForm1::U1Click},
+    {&TForm1::Y1, "Y1", &TForm1::E1, "重做(&R)", "Ctrl+Y;Ctrl+Shift+Z", false, &TForm1::Y1Click},
+    {&TForm1::N2, "N2", &TForm1::E1, nullptr, "", true, nullptr},
+    {&TForm1::H1, "H1", &TForm1::E1, "历史记录…", "", true, &TForm1::H1Click},
+    // Ctrl+C and Ctrl+V act on officers only while the list has the focus (setUpOfficerExchange);
+    // in an edit box they keep their meaning for text.
+    {&TForm1::N3, "N3", &TForm1::E1, nullptr, "", true, nullptr},
+    {&TForm1::C1, "C1", &TForm1::E1, "复制武将", "Ctrl+C", false, &TForm1::C1Click},
+    {&TForm1::P1, "P1", &TForm1::E1, "粘贴武将", "Ctrl+V", false, &TForm1::P1Click},
+    {&TForm1::N11I1, "N11I1", &TForm1::D1, "选择三国志11的安装路径(&I)", "", true,
+     &TForm1::N11I1Click},
+    {&TForm1::A1, "A1", nullptr, "关于(&A)", "Ctrl+A", true, &TForm1::A1Click},
+};
+
+// Submenus inside a menu, each placed right after a command of that menu; their items are the
+// program's to fill.
+struct Submenu
+{
+    QMenu* TForm1::*menu;
+    const char* name;
+    QMenu* TForm1::*parent;
+    const char* caption;
+    QAction* TForm1::*after;
+};
+
+const Submenu kSubmenus[] = {
+    {&TForm1::RecentMenu, "RecentMenu", &TForm1::F1, "最近打开", &TForm1::O1},
+};
+
+} // namespace
+
+void TForm1::buildMenu()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    for (const Menu& m : kMenus) {
+        this->*m.menu = bar->addMenu(QString::fromUtf8(m.caption));
+        (this->*m.menu)->setObjectName(QString::fromLatin1(m.name));
+    }
+    for (const Command& c : kCommands) {
+        QAction* action = nullptr;
+        if (!c.caption) {
+            action = (this->*c.menu)->addSeparator();
+        } else {
+            const QString caption = QString::fromUtf8(c.caption);
+            action = c.menu ? (this->*c.menu)->addAction(caption) : bar->addAction(caption);
+            connect(action, &QAction::triggered, this, [this, h = c.handler] { (this->*h)(); });
+        }
+        this->*c.action = action;
+        action->setObjectName(QString::fromLatin1(c.name));
+        QList<QKeySequence> shortcuts;
+        for (const QString& key : QString::fromLatin1(c.shortcut).split(QLatin1Char(';'))) {
+            if (!key.isEmpty()) {
+                shortcuts.append(QKeySequence(key));
+            }
+        }
+        action->setShortcuts(shortcuts);
+        action->setEnabled(c.enabledAtStart);
+        // The shortcuts work wherever the focus is in the window, menu bar included.
+        addAction(action);
+    }
+
+    // The items say which step they would undo or redo.
+    const auto caption = [](const char* item, const QString& step) {
+        const QString text = QString::fromUtf8(item);
+        return step.isEmpty() ? text : text + QLatin1Char(' ') + step;
+    };
+    connect(undoStack_, &QUndoStack::canUndoChanged, U1, &QAction::setEnabled);
+    connect(undoStack_, &QUndoStack::canRedoChanged, Y1, &QAction::setEnabled);
+    connect(undoStack_, &QUndoStack::undoTextChanged, this,
+            [this, caption](const QString& step) { U1->setText(caption("撤销(&U)", step)); });
+    connect(undoStack_, &QUndoStack::redoTextChanged, this,
+            [this, caption](const QString& step) { Y1->setText(caption("重做(&R)", step)); });
+    for (const Submenu& m : kSubmenus) {
+        QMenu* parent = this->*m.parent;
+        auto* submenu = new QMenu(QString::fromUtf8(m.caption), parent);
+        submenu->setObjectName(QString::fromLatin1(m.name));
+        const QList<QAction*> actions = parent->actions();
+        const qsizetype after = actions.indexOf(this->*m.after);
+        parent->insertMenu(after + 1 < actions.size() ? actions[after + 1] : nullptr, submenu);
+        this->*m.menu = submenu;
+    }
+}
+
+namespace {
+
+// Whether the focused box would take the key back itself: its own typing comes first.
+bool boxUndoesItself(QObject* focused, const QKeySequence& pressed, const QAction* undo,
+                     const QAction* redo)
+{
+    const bool isUndo = undo->shortcuts().contains(pressed);
+    const bool isRedo = redo->shortcuts().contains(pressed);
+    if (!isUndo && !isRedo) {
+        return false;
+    }
+    QLineEdit* line = qobject_cast<QLineEdit*>(focused);
+    if (auto* combo = qobject_cast<QComboBox*>(focused)) {
+        line = combo->lineEdit();
+    }
+    if (line) {
+        return isUndo ? line->isUndoAvailable() : line->isRedoAvailable();
+    }
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(focused)) {
+        return isUndo ? memo->document()->isUndoAvailable() : memo->document()->isRedoAvailable();
+    }
+    return false;
+}
+
+} // namespace
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (fileDropEvent(watched, event)) {
+        return true;
+    }
+    // The menu's Ctrl shortcuts take precedence over the edit boxes' own keys (Ctrl+A would
+    // otherwise select the text of the focused box instead of opening the About window).
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const QKeySequence pressed(key->keyCombination());
+            if (boxUndoesItself(watched, pressed, U1, Y1)) {
+                return QMainWindow::eventFilter(watched, event);
+            }
+            for (const Command& c : kCommands) {
+                const QAction* action = this->*c.action;
+                if (*c.shortcut && action->isEnabled() && action->shortcuts().contains(pressed)) {
+                    event->ignore();
+                    return true;
+                }
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace veltrane
