@@ -50,3 +50,12 @@ function(veltrane_check_widget_free)
         endwhile()
     endforeach()
 endfunction()
+
+# A static Qt links its plugins into each program: the default ones (the windows platform, the
+# image formats) by itself, the offscreen platform here, for the tests and headless runs.
+function(veltrane_import_plugins target)
+    get_target_property(qt_type Qt6::Core TYPE)
+    if(VELTRANE_GUI AND qt_type STREQUAL "STATIC_LIBRARY")
+        qt_import_plugins(${target} INCLUDE Qt6::QOffscreenIntegrationPlugin)
+    endif()
+endfunction()

@@ -33,7 +33,6 @@ toolchain=$root/cmake/toolchains/mingw-w64-x86_64.cmake
 cache=${VELTRANE_CACHE:-$HOME/.cache/veltrane}
 qtversion=$(dpkg-query -W -f='${Version}' qt6-base-dev | sed 's/[+~-].*//')
 qt=$cache/qt-$qtversion-mingw-static
-gtest=$cache/googletest-mingw
 jobs=$(nproc)
 
 fetch_qt_source() {
@@ -86,15 +85,38 @@ build_gtest() {
     rm -rf "$cache/googletest-build"
     cmake -S /usr/src/googletest -B "$cache/googletest-build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$gtest"
+        -DCMAKE_INSTALL_PREFIX="$qt"
     cmake --build "$cache/googletest-build" --parallel "$jobs"
     cmake --install "$cache/googletest-build"
     rm -rf "$cache/googletest-build"
 }
 
 [ -x "$qt/bin/qt-cmake" ] || build_qt
-[ -f "$gtest/lib/libgtest.a" ] || build_gtest
+# GoogleTest goes into the same prefix, where the cross build finds it.
+[ -f "$qt/lib/libgtest.a" ] || build_gtest
 [ "${1:-}" = "--qt-only" ] && exit 0
 
-echo "The project's Windows build itself is not wired up yet." >&2
-exit 1
+# The generators run here, so a native build of them comes first.
+host=$root/build
+cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$host" -j "$jobs" --target veltrane_art veltrane_sample veltrane_code_tables
+
+# Wine runs the programs and tests headless: its own window driver needs no display for them.
+export WINEPREFIX=${WINEPREFIX:-$cache/wineprefix} WINEDEBUG=${WINEDEBUG:--all}
+export QT_QPA_PLATFORM=offscreen
+out=$root/build-windows
+"$qt/bin/qt-cmake" -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELTRANE_BENCH=OFF -DVELTRANE_TESTS=OFF -DVELTRANE_HOST_BIN="$host/bin" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR=wine
+cmake --build "$out" -j "$jobs" --target veltrane veltrane-cli
+
+# A first check that the programs run: the command-line tool lists the sample file's officers.
+sample=$host/sample-game/SaveData/MakeData.s11
+cmake --build "$host" -j "$jobs" --target veltrane_sample_game
+listed=$(wine "$out/bin/veltrane-cli.exe" list "$sample" | wc -l)
+if [ "$listed" -ne 150 ]; then
+    echo "veltrane-cli.exe listed $listed officers of the sample file, not 150" >&2
+    exit 1
+fi
+echo "veltrane-cli.exe under Wine: 150 officers listed"
+# Not yet: the test suite under Wine and the zip (see the README's Windows section).

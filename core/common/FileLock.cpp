@@ -7,7 +7,9 @@
 
 #ifdef _WIN32
 #include <string>
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 #else
 #include <cerrno>

@@ -5,18 +5,25 @@
 #include <QFile>
 #include <QFileInfo>
 
+// The immutable flag and tmpfs are Linux's; elsewhere neither fault can be made, and the tests
+// that need them skip.
+#ifdef __linux__
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <unistd.h>
+#endif
 
 namespace veltrane::test {
 
 namespace {
 
-bool setImmutable(const QString& path, bool on)
+bool setImmutable([[maybe_unused]] const QString& path, [[maybe_unused]] bool on)
 {
+#ifndef __linux__
+    return false;
+#else
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
     if (fd < 0) {
         return false;
@@ -29,6 +36,7 @@ bool setImmutable(const QString& path, bool on)
     }
     ::close(fd);
     return ok;
+#endif
 }
 
 bool writable(const QString& path, bool folder)
@@ -69,16 +77,22 @@ ReadOnlyPath::~ReadOnlyPath()
 SmallFileSystem::SmallFileSystem(const QString& folder, qint64 bytes) : folder_(folder)
 {
     QDir().mkpath(folder);
+#ifdef __linux__
     const QByteArray options = "size=" + QByteArray::number(bytes);
     mounted_ = ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0,
                        options.constData()) == 0;
+#else
+    (void)bytes;
+#endif
 }
 
 SmallFileSystem::~SmallFileSystem()
 {
+#ifdef __linux__
     if (mounted_) {
         ::umount2(QFile::encodeName(folder_).constData(), MNT_DETACH);
     }
+#endif
 }
 
 qint64 SmallFileSystem::fill(const QString& name) const

@@ -2,6 +2,7 @@
 // a single main. QStandardPaths runs in its test mode, so no test reads or writes the real
 // settings of the user, and every test must leave no top-level window behind.
 #include <QApplication>
+#include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QWidget>
@@ -30,13 +31,21 @@ int main(int argc, char** argv)
 {
     // The offscreen platform's own screen is 800 x 600, smaller than the main window, which
     // then shows its client area in a scroll area; the windows are tested on a desktop screen.
+    // The platform's options are split at colons, so on Windows the file is named without its
+    // drive: made in the working folder, by a relative name.
+#ifdef Q_OS_WIN
+    QTemporaryFile screen(QStringLiteral("veltrane-screen-XXXXXX.json"));
+#else
     QTemporaryFile screen;
+#endif
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if ((platform.isEmpty() || platform == "offscreen") && screen.open()) {
         screen.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920,
             "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
         screen.flush();
-        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screen.fileName()));
+        qputenv("QT_QPA_PLATFORM",
+                "offscreen:configfile=" +
+                    QFile::encodeName(QDir::current().relativeFilePath(screen.fileName())));
     }
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);

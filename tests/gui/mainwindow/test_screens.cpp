@@ -33,9 +33,13 @@ std::map<std::string, std::string> probe(const Screen& s, const QString& folder,
                                           .toUtf8());
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    // The platform's options are split at colons, which a Windows path holds after its drive:
+    // the probe runs in the folder and reads the file by its name there.
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+               QStringLiteral("offscreen:configfile=screen.json"));
     env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(s.scale));
     p.setProcessEnvironment(env);
+    p.setWorkingDirectory(folder);
     p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/veltrane_screen_probe"),
             arguments);
     std::map<std::string, std::string> out;
