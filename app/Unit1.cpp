@@ -24,6 +24,8 @@
 #include "app/Guard.h"
 #include "app/SaveFolder.h"
 #include "app/Unit1Layout.h"
+#include "common/LocalPaths.h"
+#include "common/RecentFiles.h"
 #include "common/UserSettings.h"
 #include "editor/ChoiceBoxes.h"
 #include "editor/OfficerList.h"
@@ -92,6 +94,14 @@ TForm1::TForm1(Dialogs& dialogs, const Places& places, QWidget* parent)
     buildMainForm(client, *this);
     fillChoiceBoxes(*this, *roster_);
     undoStack_ = new QUndoStack(this);
+    {
+        // The one read of the settings file until an open changes it.
+        const std::unique_ptr<QSettings> settings = settingsFile();
+        recentFiles_ = recentFiles(*settings);
+        if (!places_.configFolder.isEmpty()) {
+            lastOpened_ = settings->value(kLastOpenedKey).toString();
+        }
+    }
     statusLine_ = std::make_unique<StatusLine>(statusBar());
     buildMenu();
     buildFinder();
@@ -238,8 +248,7 @@ void TForm1::openFile(const QString& path)
 void TForm1::openPicked(const QString& path)
 {
     load(path);
-    rememberOpenedFile(document_.path());
-    rememberRecentFile(path);
+    rememberOpenedFile(path);
     // Enabled by the first successful open and never switched off again.
     Button3->setEnabled(true);
     R1->setEnabled(true);
@@ -362,21 +371,36 @@ void TForm1::showLoadedFile()
 
 QString TForm1::openDialogStart() const
 {
-    QString lastOpened;
-    if (!places_.configFolder.isEmpty()) {
-        lastOpened = userSettingsIn(places_.configFolder)->value(kLastOpenedKey).toString();
-    }
-    return openDialogStartFolder(lastOpened, foundSaveFolder_, gameFolder_.gamePath(),
+    return openDialogStartFolder(lastOpened_, foundSaveFolder_, gameFolder_.gamePath(),
                                  places_.homeFolder);
 }
 
-void TForm1::rememberOpenedFile(const QString& path) const
+std::unique_ptr<QSettings> TForm1::settingsFile() const
 {
-    if (!places_.configFolder.isEmpty()) {
-        // The open dialog's convenience only: a settings file that cannot be written is no
-        // reason to trouble the user.
-        userSettingsIn(places_.configFolder)
-            ->setValue(kLastOpenedKey, QFileInfo(path).absoluteFilePath());
+    return places_.configFolder.isEmpty() ? userSettings() : userSettingsIn(places_.configFolder);
+}
+
+void TForm1::rememberOpenedFile(const QString& path)
+{
+    const QString opened = QFileInfo(document_.path()).absoluteFilePath();
+    const bool recentChanges =
+        !isStandInPath(path) && recentFiles_.value(0) != QFileInfo(path).absoluteFilePath();
+    const bool lastChanges = !places_.configFolder.isEmpty() && lastOpened_ != opened;
+    if (!recentChanges && !lastChanges) {
+        return; // opening the same file again: the settings file is neither read nor written
+    }
+    // The open dialog's convenience only: a settings file that cannot be written is no reason
+    // to trouble the user. QSettings writes it once, when `settings` goes.
+    const std::unique_ptr<QSettings> settings = settingsFile();
+    if (lastChanges) {
+        settings->setValue(kLastOpenedKey, opened);
+        lastOpened_ = opened;
+    }
+    if (recentChanges) {
+        // Added to what the file holds now, which another window may have added to.
+        addRecentFile(*settings, path);
+        recentFiles_ = recentFiles(*settings);
+        refreshRecentMenu();
     }
 }
 

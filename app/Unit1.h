@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <QSettings>
 
 #include "app/Dialogs.h"
 #include "app/GameFolder.h"
@@ -177,7 +178,8 @@ private:
     void updateTitle();
     // The open dialog's start folder from the file opened last and the folders found now.
     QString openDialogStart() const;
-    void rememberOpenedFile(const QString& path) const;
+    // The settings file the window reads at start-up and writes when an open changes it.
+    std::unique_ptr<QSettings> settingsFile() const;
     void FormCreate();
     void buildMenu(); // Unit1Menu.cpp, from the command table, as the shortcut handling
     void connectControls();
@@ -225,7 +227,9 @@ private:
     void focusMoved(QWidget* now);
     // Unit1Recent.cpp: the recent files' submenu, rebuilt from the user's settings.
     void refreshRecentMenu();
-    void rememberRecentFile(const QString& path);
+    // Records `path` as the file opened last and first of the recent files; the settings file
+    // is written once, and only when that changes what it holds.
+    void rememberOpenedFile(const QString& path);
     // The portrait box's tooltip: the other officers of the file that use its portrait.
     void nameSharedPortrait();
 
@@ -257,6 +261,10 @@ private:
     int sortColumn_ = 0;
     bool sortAscending_ = false;
     QString openDialogFolder_;
+    // What the settings file held at start-up, kept since as this window wrote it: an open
+    // compares with these and touches the file only on a change.
+    QStringList recentFiles_;
+    QString lastOpened_;
     QString foundSaveFolder_; // the game's save folder found at start-up, or empty
 
     QUndoStack* undoStack_ = nullptr;
