@@ -97,6 +97,7 @@ TForm1::TForm1(Dialogs& dialogs, const Places& places, QWidget* parent)
     {
         // The one read of the settings file until an open changes it.
         const std::unique_ptr<QSettings> settings = settingsFile();
+        undoStack_->setUndoLimit(undoStepLimit(*settings));
         recentFiles_ = recentFiles(*settings);
         if (!places_.configFolder.isEmpty()) {
             lastOpened_ = settings->value(kLastOpenedKey).toString();
@@ -351,6 +352,7 @@ void TForm1::showLoadedFile()
 {
     // A new start: nothing to undo into another file, and no edits of its officers yet.
     undoStack_->clear();
+    droppedSteps_ = 0;
     shownSlot_.reset();
     statusLine_->setPath(document_.path());
     const auto names = fillOfficerList(ListView1, document_.image(), codeTables_);

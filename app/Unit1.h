@@ -268,6 +268,7 @@ private:
     QString foundSaveFolder_; // the game's save folder found at start-up, or empty
 
     QUndoStack* undoStack_ = nullptr;
+    int droppedSteps_ = 0; // the oldest steps the limit took off the stack since the load
     std::unique_ptr<StatusLine> statusLine_;
     QTimer* formCheck_ = nullptr;
     std::optional<int> shownSlot_;
