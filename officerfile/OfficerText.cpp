@@ -239,17 +239,26 @@ std::optional<QByteArray> plainGbk(std::span<const std::uint8_t> field, const Co
 }
 
 // Whether the text `gbk` decodes to is one a commit takes (no control character but the line
-// breaks `breaks` allows) and encodes to `gbk` again.
+// breaks `breaks` allows) and encodes to `gbk` again. Character by character, building neither
+// text: GBK decodes each character on its own, so the whole gives back exactly when each
+// character gives back its own bytes.
 bool textGivesBack(const QByteArray& gbk, bool breaks)
 {
-    const QString text = fromGbk(gbk);
-    for (const QChar c : text) {
-        if (c.category() == QChar::Other_Control && !(breaks && isBreak(c))) {
+    for (qsizetype i = 0; i < gbk.size();) {
+        const GbkStep step = gbkStepAt(gbk, i);
+        if (step.c.category() == QChar::Other_Control && !(breaks && isBreak(step.c))) {
             return false;
         }
+        const char16_t code = gbkCodeOf(step.c);
+        const char16_t own = step.width == 1
+                                 ? char16_t(std::uint8_t(gbk[i]))
+                                 : char16_t(std::uint8_t(gbk[i]) << 8 | std::uint8_t(gbk[i + 1]));
+        if (code == kNoGbkCode || code != own || (code < 0x100) != (step.width == 1)) {
+            return false;
+        }
+        i += step.width;
     }
-    const GbkEncoding again = toGbk(text);
-    return again.ok() && again.bytes == gbk;
+    return true;
 }
 
 } // namespace
