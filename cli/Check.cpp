@@ -61,7 +61,7 @@ void checkText(QStringList& out, Who who, ConstOfficerRecord rec, const FieldMea
 
 } // namespace
 
-QStringList fileProblems(const QByteArray& bytes, const CodeTables& tables)
+QStringList fileProblems(const QByteArray& bytes, const CodeTables& tables, OfficerFile& file)
 {
     QStringList out;
     const qsizetype usual = qsizetype(kMinimumFileSize);
@@ -78,7 +78,6 @@ QStringList fileProblems(const QByteArray& bytes, const CodeTables& tables)
                        .arg(usual)
                        .arg(bytes.size() - usual));
     }
-    OfficerFile file;
     std::memcpy(file.bytes().data(), bytes.constData() + kHeaderSize, kImageSize);
     // Only an officer with a problem is named, so names are converted as they are needed.
     const RosterLookup roster(file, tables);
