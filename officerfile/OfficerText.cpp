@@ -214,6 +214,7 @@ std::optional<QByteArray> plainGbk(std::span<const std::uint8_t> field, const Co
         --end;
     }
     QByteArray gbk(qsizetype(end), Qt::Uninitialized);
+    char* out = gbk.data(); // once: indexing a QByteArray checks for sharing at every byte
     for (std::size_t i = 0; i < end;) {
         const std::uint8_t b = field[i];
         if (isLeadByte(b)) {
@@ -225,11 +226,11 @@ std::optional<QByteArray> plainGbk(std::span<const std::uint8_t> field, const Co
             if (!isLeadByte(std::uint8_t(g >> 8)) || (g & 0xFF) == 0 || tables.reverse(g) != code) {
                 return std::nullopt;
             }
-            gbk[qsizetype(i)] = char(g >> 8);
-            gbk[qsizetype(i + 1)] = char(g & 0xFF);
+            out[i] = char(g >> 8);
+            out[i + 1] = char(g & 0xFF);
             i += 2;
         } else if ((b >= 0x20 && b <= 0x7E) || (breaks && (b == '\r' || b == '\n'))) {
-            gbk[qsizetype(i)] = char(b);
+            out[i] = char(b);
             ++i;
         } else {
             return std::nullopt;
@@ -246,7 +247,11 @@ bool textGivesBack(const QByteArray& gbk, bool breaks)
 {
     for (qsizetype i = 0; i < gbk.size();) {
         const GbkStep step = gbkStepAt(gbk, i);
-        if (step.c.category() == QChar::Other_Control && !(breaks && isBreak(step.c))) {
+        // The control characters (Cc) are U+0000..001F and U+007F..009F, and Unicode never
+        // changes that set: asking QChar::category() of every character cost more than the rest.
+        const char16_t u = step.c.unicode();
+        const bool control = u < 0x20 || (u >= 0x7F && u <= 0x9F);
+        if (control && !(breaks && isBreak(step.c))) {
             return false;
         }
         const char16_t code = gbkCodeOf(step.c);
