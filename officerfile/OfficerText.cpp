@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -197,6 +198,25 @@ bool sameBytes(std::span<const std::uint8_t> field, const QByteArray& stored)
                       [](std::uint8_t x, char y) { return x == std::uint8_t(y); });
 }
 
+// Whether every byte is zero.
+bool allZero(std::span<const std::uint8_t> bytes)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word != 0) {
+            return false;
+        }
+    }
+    for (; i < bytes.size(); ++i) {
+        if (bytes[i] != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The GBK bytes a field shows as, when it is plain text followed by zero bytes: each pair of the
 // game's code shows as a GBK character the reverse table turns into that pair again, every other
 // byte is printable ASCII (or, with `breaks`, a CR or LF). Then showing converts it byte for
@@ -209,9 +229,13 @@ std::optional<QByteArray> plainGbk(std::span<const std::uint8_t> field, const Co
     if (!tables.complete()) {
         return std::nullopt;
     }
-    std::size_t end = field.size();
-    while (end > 0 && field[end - 1] == 0) {
-        --end;
+    // The text ends at its first zero. A byte after that which is not zero would have been read
+    // as part of the text, and a zero inside a text takes it off the quick way anyway; the
+    // zeros of a mostly empty biography are checked eight at a time.
+    const auto* zero = static_cast<const std::uint8_t*>(std::memchr(field.data(), 0, field.size()));
+    const std::size_t end = zero ? std::size_t(zero - field.data()) : field.size();
+    if (!allZero(field.subspan(end))) {
+        return std::nullopt;
     }
     QByteArray gbk(qsizetype(end), Qt::Uninitialized);
     char* out = gbk.data(); // once: indexing a QByteArray checks for sharing at every byte
