@@ -42,8 +42,9 @@ struct Places
     QString homeFolder;
     QString winePrefix;         // $WINEPREFIX, empty when unset
     QString backupsFolder = {}; // empty: the user's data folder (document/Backups.h)
-    // The user's configuration folder: the program's own settings (the file opened last) and
-    // Qorvendal.ini when the program folder cannot be written. Empty: nothing is kept there.
+    // The user's configuration folder: the program's own settings (the file opened last, the
+    // recent files, the undo limit) and Qorvendal.ini when the program folder cannot be written.
+    // Empty: the file opened last is not kept, and the rest is in the user's settings file.
     QString configFolder = {};
 
     static Places ofThisProgram();
