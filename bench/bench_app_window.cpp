@@ -1,6 +1,7 @@
 // The main window's own costs: start-up to the window shown (the sixteen roster boxes, the
-// portrait index scan and the code tables included), and opening a file (read, list, roster).
-// Each sits beside the floor of the raw reads of the same bytes.
+// portrait index scan and the code tables included), and opening a file (read, list, roster),
+// with the bytes the open writes. Each sits beside the floor of the raw reads of the same bytes;
+// the open also beside a raw read with the list built from it.
 #include <QApplication>
 #include <QFile>
 #include <QTreeWidget>
@@ -8,6 +9,7 @@
 
 #include "core/game/PortraitArchive.h"
 #include "core/officerfile/OfficerFile.h"
+#include "gui/list/OfficerList.h"
 #include "support/MainWindowFixture.h"
 
 using namespace veltrane;
@@ -46,16 +48,47 @@ void BM_StartUpRawReads(benchmark::State& state)
 }
 BENCHMARK(BM_StartUpRawReads)->Unit(benchmark::kMicrosecond);
 
+// The bytes this process has handed to write() so far (/proc/self/io), whatever the device.
+qint64 bytesWritten()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("wchar:")) {
+            return line.mid(6).trimmed().toLongLong();
+        }
+    }
+    return 0;
+}
+
 void BM_OpenListAndRoster(benchmark::State& state)
 {
     test::MainWindowFixture fixture;
     TForm1& w = fixture.start();
+    fixture.open(fixture.officerFilePath); // the first open records the file; the next ones not
+    const qint64 before = bytesWritten();
     for (auto _ : state) {
         fixture.open(fixture.officerFilePath);
         benchmark::DoNotOptimize(w.ListView1->topLevelItemCount());
     }
+    state.counters["written_B"] =
+        benchmark::Counter(double(bytesWritten() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_OpenListAndRoster)->Unit(benchmark::kMillisecond);
+
+// Floor of the open: the raw read, and the list built from it.
+void BM_OpenRawReadAndList(benchmark::State& state)
+{
+    test::MainWindowFixture fixture;
+    TForm1& w = fixture.start();
+    for (auto _ : state) {
+        const OfficerFile image = readOfficerFile(fixture.officerFilePath);
+        benchmark::DoNotOptimize(fillOfficerList(w.ListView1, image, w.codeTables()));
+    }
+}
+BENCHMARK(BM_OpenRawReadAndList)->Unit(benchmark::kMillisecond);
 
 // Floor: the one block read of the records.
 void BM_OpenRawRead(benchmark::State& state)

@@ -9,7 +9,7 @@
 
 namespace veltrane::cli {
 
-QStringList fileProblems(const QByteArray& bytes, const CodeTables& tables)
+QStringList fileProblems(const QByteArray& bytes, const CodeTables& tables, OfficerFile& file)
 {
     QStringList out;
     const qsizetype usual = qsizetype(kMinimumFileSize);
@@ -26,7 +26,6 @@ QStringList fileProblems(const QByteArray& bytes, const CodeTables& tables)
                        .arg(usual)
                        .arg(bytes.size() - usual));
     }
-    OfficerFile file;
     std::memcpy(file.bytes().data(), bytes.constData() + kHeaderSize, kImageSize);
     // Only an officer with a problem is named, so names are converted as they are needed.
     const RosterLookup roster(file, tables);

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include "core/officerfile/OfficerFile.h"
+
 namespace veltrane {
 class CodeTables;
 }
@@ -13,7 +15,9 @@ class CodeTables;
 namespace veltrane::cli {
 
 // One line per problem, in slot order after the file's own. Slots without a name (the game's
-// unused ones) are not looked at, except as the target of a reference.
-QStringList fileProblems(const QByteArray& bytes, const CodeTables& tables);
+// unused ones) are not looked at, except as the target of a reference. The records are copied
+// into `image` to be read; a check of many files passes the same one for each, so that the heap
+// does not give back and take again 113 KB per file, faulting the pages in every time.
+QStringList fileProblems(const QByteArray& bytes, const CodeTables& tables, OfficerFile& image);
 
 } // namespace veltrane::cli

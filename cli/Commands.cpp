@@ -406,6 +406,7 @@ int runCheck(Invocation& in)
     const CodeTables& tables = in.tables();
     bool failed = false;
     qsizetype found = 0;
+    OfficerFile image;
     for (const QString& path : in.args) {
         FileBytes file;
         try {
@@ -415,7 +416,7 @@ int runCheck(Invocation& in)
             failed = true;
             continue;
         }
-        const QStringList problems = fileProblems(file.bytes, tables);
+        const QStringList problems = fileProblems(file.bytes, tables, image);
         QString out;
         for (const QString& p : problems) {
             out += aboutFile(path, p) + u'\n';

@@ -13,6 +13,33 @@
 
 namespace veltrane::cli {
 
+namespace {
+
+// Reads until the end or `most` bytes. The buffer starts at what the file says it holds (one
+// byte more, to see whether it grew) rather than at `most`: a check of 100 files would otherwise
+// take and give back 64 MiB for each. Standard input has no size and grows its buffer as it goes.
+QByteArray readUpTo(QFile& f, qint64 most)
+{
+    constexpr qint64 kFirstPipeChunk = 64 * 1024;
+    const qint64 expected = f.isSequential() ? kFirstPipeChunk : f.size() + 1;
+    QByteArray bytes(qsizetype(std::clamp<qint64>(expected, 1, most)), Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < most) {
+        if (got == bytes.size()) {
+            bytes.resize(qsizetype(std::min(most, got * 2)));
+        }
+        const qint64 n = f.read(bytes.data() + got, bytes.size() - got);
+        if (n <= 0) {
+            break; // the end, or an error the caller reads from the file
+        }
+        got += n;
+    }
+    bytes.truncate(qsizetype(got));
+    return bytes;
+}
+
+} // namespace
+
 FileBytes readWholeFile(const QString& path, qint64 limit)
 {
     QFile f;
@@ -34,8 +61,7 @@ FileBytes readWholeFile(const QString& path, qint64 limit)
             throw Failure{aboutFile(path, QStringLiteral("文件过大（%1 字节）").arg(f.size()))};
         }
     }
-    // Standard input has no size to check first: read at most one byte past the limit.
-    QByteArray bytes = f.read(limit + 1);
+    QByteArray bytes = readUpTo(f, limit + 1);
     if (f.error() != QFileDevice::NoError) {
         throw Failure{aboutFile(path, QStringLiteral("无法读取（%1）").arg(f.errorString()))};
     }

@@ -23,4 +23,11 @@ std::unique_ptr<QSettings> userSettingsIn(const QString& configFolder)
     return std::make_unique<QSettings>(configFolder + u'/' + kFileName, QSettings::IniFormat);
 }
 
+int undoStepLimit(const QSettings& settings)
+{
+    bool ok = false;
+    const int n = settings.value(QStringLiteral("history/undoSteps"), kDefaultUndoSteps).toInt(&ok);
+    return ok && n > 0 ? n : kDefaultUndoSteps;
+}
+
 } // namespace veltrane

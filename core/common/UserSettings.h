@@ -18,4 +18,8 @@ std::unique_ptr<QSettings> userSettings();
 // The same file in another configuration folder (the one the main window was given).
 std::unique_ptr<QSettings> userSettingsIn(const QString& configFolder);
 
+// How many steps the undo history keeps before it drops the oldest ("history/undoSteps").
+inline constexpr int kDefaultUndoSteps = 1000;
+int undoStepLimit(const QSettings& settings);
+
 } // namespace veltrane

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -197,6 +198,25 @@ bool sameBytes(std::span<const std::uint8_t> field, const QByteArray& stored)
                       [](std::uint8_t x, char y) { return x == std::uint8_t(y); });
 }
 
+// Whether every byte is zero.
+bool allZero(std::span<const std::uint8_t> bytes)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word != 0) {
+            return false;
+        }
+    }
+    for (; i < bytes.size(); ++i) {
+        if (bytes[i] != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The GBK bytes a field shows as, when it is plain text followed by zero bytes: each pair of the
 // game's code shows as a GBK character the reverse table turns into that pair again, every other
 // byte is printable ASCII (or, with `breaks`, a CR or LF). Then showing converts it byte for
@@ -209,11 +229,16 @@ std::optional<QByteArray> plainGbk(std::span<const std::uint8_t> field, const Co
     if (!tables.complete()) {
         return std::nullopt;
     }
-    std::size_t end = field.size();
-    while (end > 0 && field[end - 1] == 0) {
-        --end;
+    // The text ends at its first zero. A byte after that which is not zero would have been read
+    // as part of the text, and a zero inside a text takes it off the quick way anyway; the
+    // zeros of a mostly empty biography are checked eight at a time.
+    const auto* zero = static_cast<const std::uint8_t*>(std::memchr(field.data(), 0, field.size()));
+    const std::size_t end = zero ? std::size_t(zero - field.data()) : field.size();
+    if (!allZero(field.subspan(end))) {
+        return std::nullopt;
     }
     QByteArray gbk(qsizetype(end), Qt::Uninitialized);
+    char* out = gbk.data(); // once: indexing a QByteArray checks for sharing at every byte
     for (std::size_t i = 0; i < end;) {
         const std::uint8_t b = field[i];
         if (isLeadByte(b)) {
@@ -225,11 +250,11 @@ std::optional<QByteArray> plainGbk(std::span<const std::uint8_t> field, const Co
             if (!isLeadByte(std::uint8_t(g >> 8)) || (g & 0xFF) == 0 || tables.reverse(g) != code) {
                 return std::nullopt;
             }
-            gbk[qsizetype(i)] = char(g >> 8);
-            gbk[qsizetype(i + 1)] = char(g & 0xFF);
+            out[i] = char(g >> 8);
+            out[i + 1] = char(g & 0xFF);
             i += 2;
         } else if ((b >= 0x20 && b <= 0x7E) || (breaks && (b == '\r' || b == '\n'))) {
-            gbk[qsizetype(i)] = char(b);
+            out[i] = char(b);
             ++i;
         } else {
             return std::nullopt;
@@ -239,17 +264,30 @@ std::optional<QByteArray> plainGbk(std::span<const std::uint8_t> field, const Co
 }
 
 // Whether the text `gbk` decodes to is one a commit takes (no control character but the line
-// breaks `breaks` allows) and encodes to `gbk` again.
+// breaks `breaks` allows) and encodes to `gbk` again. Character by character, building neither
+// text: GBK decodes each character on its own, so the whole gives back exactly when each
+// character gives back its own bytes.
 bool textGivesBack(const QByteArray& gbk, bool breaks)
 {
-    const QString text = fromGbk(gbk);
-    for (const QChar c : text) {
-        if (c.category() == QChar::Other_Control && !(breaks && isBreak(c))) {
+    for (qsizetype i = 0; i < gbk.size();) {
+        const GbkStep step = gbkStepAt(gbk, i);
+        // The control characters (Cc) are U+0000..001F and U+007F..009F, and Unicode never
+        // changes that set: asking QChar::category() of every character cost more than the rest.
+        const char16_t u = step.c.unicode();
+        const bool control = u < 0x20 || (u >= 0x7F && u <= 0x9F);
+        if (control && !(breaks && isBreak(step.c))) {
             return false;
         }
+        const char16_t code = gbkCodeOf(step.c);
+        const char16_t own = step.width == 1
+                                 ? char16_t(std::uint8_t(gbk[i]))
+                                 : char16_t(std::uint8_t(gbk[i]) << 8 | std::uint8_t(gbk[i + 1]));
+        if (code == kNoGbkCode || code != own || (code < 0x100) != (step.width == 1)) {
+            return false;
+        }
+        i += step.width;
     }
-    const GbkEncoding again = toGbk(text);
-    return again.ok() && again.bytes == gbk;
+    return true;
 }
 
 } // namespace

@@ -45,27 +45,40 @@ const std::array<char16_t, 0x10000>& encodingTable()
 
 } // namespace
 
+GbkStep gbkStepAt(QByteArrayView bytes, qsizetype i)
+{
+    const auto b = std::uint8_t(bytes[i]);
+    if (b < 0x80) {
+        return {QChar(b), 1};
+    }
+    if (b == 0x80) {
+        return {QChar(kGbkByte80), 1};
+    }
+    if (b == 0xFF) {
+        return {QChar(kGbkByteFF), 1};
+    }
+    if (const char16_t c = i + 1 < bytes.size() ? pairChar(b, std::uint8_t(bytes[i + 1])) : 0) {
+        return {QChar(c), 2};
+    }
+    // A lead byte without a second byte that pairs with it: the byte after it is read again on
+    // its own, as the converter does.
+    return {QChar::ReplacementCharacter, 1};
+}
+
+char16_t gbkCodeOf(QChar c)
+{
+    static_assert(kNone == kNoGbkCode);
+    return encodingTable()[c.unicode()];
+}
+
 QString fromGbk(QByteArrayView bytes)
 {
     QString text;
     text.reserve(bytes.size());
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = std::uint8_t(bytes[i]);
-        if (b < 0x80) {
-            text += QChar(b);
-        } else if (b == 0x80) {
-            text += QChar(kGbkByte80);
-        } else if (b == 0xFF) {
-            text += QChar(kGbkByteFF);
-        } else if (const char16_t c =
-                       i + 1 < bytes.size() ? pairChar(b, std::uint8_t(bytes[i + 1])) : 0) {
-            text += QChar(c);
-            ++i;
-        } else {
-            // A lead byte without a second byte that pairs with it: the byte after it is read
-            // again on its own, as the converter does.
-            text += QChar::ReplacementCharacter;
-        }
+    for (qsizetype i = 0; i < bytes.size();) {
+        const GbkStep step = gbkStepAt(bytes, i);
+        text += step.c;
+        i += step.width;
     }
     return text;
 }

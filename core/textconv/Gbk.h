@@ -22,4 +22,16 @@ struct GbkEncoding
 // Encodes text for storing; reports what GBK cannot hold instead of silently replacing it.
 GbkEncoding toGbk(const QString& text);
 
+// fromGbk and toGbk one character at a time, for a check of many texts that builds none.
+struct GbkStep
+{
+    QChar c;
+    qsizetype width; // the bytes it took: 1 or 2
+};
+// The character fromGbk reads at `i` (< bytes.size()).
+GbkStep gbkStepAt(QByteArrayView bytes, qsizetype i);
+// The code toGbk writes for `c` (below 0x100 one byte), or kNoGbkCode.
+inline constexpr char16_t kNoGbkCode = 0xFFFF;
+char16_t gbkCodeOf(QChar c);
+
 } // namespace veltrane

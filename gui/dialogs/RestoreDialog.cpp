@@ -2,11 +2,13 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -19,6 +21,7 @@ namespace {
 
 enum Column { TimeColumn, SizeColumn, DifferColumn };
 constexpr int kRowRole = Qt::UserRole;
+const QString kCounting = QStringLiteral("正在比较…");
 
 } // namespace
 
@@ -63,19 +66,12 @@ RestoreDialog::RestoreDialog(const QString& folder, const std::vector<Backup>& b
     // Newest first: the one a user most often wants back.
     const QLocale locale;
     for (auto b = backups.rbegin(); b != backups.rend(); ++b) {
-        Row row{*b, std::nullopt, nullptr, {}};
+        Row row{*b, new QTreeWidgetItem(list_), {}, false};
         // Judged by the size the folder gives: a file of another size is never opened.
         if (b->damaged()) {
             row.problem = QStringLiteral("已损坏（%1）").arg(damageOf(b->size));
-        } else {
-            try {
-                row.records = readBackup(b->path);
-                row.names = std::make_shared<RosterNames>(*row.records, tables);
-            } catch (const IoError& e) {
-                row.problem = QStringLiteral("无法读取：%1").arg(e.text());
-            }
         }
-        auto* item = new QTreeWidgetItem(list_);
+        QTreeWidgetItem* item = row.item;
         QString when = b->taken.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         // Only names by local time count within one second; the others count for ever.
         if (b->localTimeName && b->sequence > 1) {
@@ -83,12 +79,10 @@ RestoreDialog::RestoreDialog(const QString& folder, const std::vector<Backup>& b
         }
         item->setText(TimeColumn, when);
         item->setText(SizeColumn, locale.toString(b->size));
-        item->setText(DifferColumn,
-                      row.records ? QString::number(changedOfficerCount(*row.records, inMemory))
-                                  : row.problem);
+        item->setText(DifferColumn, row.problem.isEmpty() ? kCounting : row.problem);
         item->setToolTip(TimeColumn, QDir::toNativeSeparators(b->path));
         item->setData(TimeColumn, kRowRole, int(rows_.size()));
-        if (!row.records) {
+        if (!row.problem.isEmpty()) {
             item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
         }
         rows_.push_back(std::move(row));
@@ -96,32 +90,118 @@ RestoreDialog::RestoreDialog(const QString& folder, const std::vector<Backup>& b
     if (rows_.empty()) {
         preview_->setPlainText(QStringLiteral("这个新武将档还没有备份：第一次保存前才会备份。"));
     }
+    // Sized once, to the rows as they read now: sized to contents, every count filled in later
+    // would lay out all the rows again. A count is shorter than the text it replaces.
+    for (int column : {TimeColumn, SizeColumn, DifferColumn}) {
+        list_->resizeColumnToContents(column);
+    }
+    list_->header()->setSectionResizeMode(QHeaderView::Interactive);
 
-    connect(list_, &QTreeWidget::itemSelectionChanged, this, [this] { showSelected(); });
-    for (int i = 0; i < list_->topLevelItemCount(); ++i) {
-        if (list_->topLevelItem(i)->flags() & Qt::ItemIsSelectable) {
-            list_->setCurrentItem(list_->topLevelItem(i));
-            break;
+    // The newest backup that can be read is offered; one that cannot is marked on the way.
+    for (Row& row : rows_) {
+        if (row.item->flags() & Qt::ItemIsSelectable) {
+            list_->setCurrentItem(row.item);
+            if (holdSelected()) {
+                break;
+            }
         }
     }
+    connect(list_, &QTreeWidget::itemSelectionChanged, this, [this] { showSelected(); });
     showSelected();
+
+    counting_ = new QTimer(this);
+    counting_->setInterval(0);
+    connect(counting_, &QTimer::timeout, this, [this] { countSome(); });
+    if (!allCounted()) {
+        counting_->start();
+    }
 }
 
-const RestoreDialog::Row* RestoreDialog::selectedRow() const
+std::optional<OfficerFile> RestoreDialog::readRow(std::size_t index)
+{
+    Row& row = rows_[index];
+    try {
+        return readBackup(row.backup.path);
+    } catch (const IoError& e) {
+        row.problem = QStringLiteral("无法读取：%1").arg(e.text());
+        row.item->setText(DifferColumn, row.problem);
+        row.item->setToolTip(DifferColumn, row.problem); // it may be wider than its column
+        row.item->setFlags(row.item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
+        return std::nullopt;
+    }
+}
+
+void RestoreDialog::setCount(std::size_t index, const OfficerFile& records)
+{
+    Row& row = rows_[index];
+    if (!row.counted) {
+        row.counted = true;
+        row.item->setText(DifferColumn, QString::number(changedOfficerCount(records, inMemory_)));
+    }
+}
+
+void RestoreDialog::countSome()
+{
+    // A slice of a frame per turn, so that the list scrolls and selects while it fills.
+    constexpr qint64 kSliceMs = 8;
+    QElapsedTimer slice;
+    slice.start();
+    while (!allCounted() && slice.elapsed() < kSliceMs) {
+        const std::size_t i = nextToCount_++;
+        if (rows_[i].counted || !rows_[i].problem.isEmpty()) {
+            continue;
+        }
+        if (const std::optional<OfficerFile> records = readRow(i)) {
+            setCount(i, *records);
+        }
+    }
+    if (allCounted()) {
+        counting_->stop();
+    }
+}
+
+std::optional<std::size_t> RestoreDialog::selectedIndex() const
 {
     const QList<QTreeWidgetItem*> selected = list_->selectedItems();
     if (selected.isEmpty()) {
-        return nullptr;
+        return std::nullopt;
     }
-    const Row& row = rows_[std::size_t(selected.front()->data(TimeColumn, kRowRole).toInt())];
-    return row.records ? &row : nullptr;
+    const auto index = std::size_t(selected.front()->data(TimeColumn, kRowRole).toInt());
+    if (!rows_[index].problem.isEmpty()) {
+        return std::nullopt;
+    }
+    return index;
+}
+
+bool RestoreDialog::holdSelected()
+{
+    const std::optional<std::size_t> index = selectedIndex();
+    if (!index) {
+        return false;
+    }
+    if (heldIndex_ == index) {
+        return true;
+    }
+    // Let go first: never two backups' records at once.
+    heldIndex_.reset();
+    held_.reset();
+    heldNames_.reset();
+    std::optional<OfficerFile> records = readRow(*index);
+    if (!records) {
+        return false;
+    }
+    setCount(*index, *records);
+    heldNames_ = std::make_unique<RosterNames>(*records, tables_);
+    held_ = std::move(records);
+    heldIndex_ = index;
+    return true;
 }
 
 void RestoreDialog::showSelected()
 {
-    const Row* row = selectedRow();
-    restore_->setEnabled(row != nullptr);
-    if (!row) {
+    const bool held = holdSelected();
+    restore_->setEnabled(held);
+    if (!held) {
         if (!rows_.empty()) {
             preview_->clear();
         }
@@ -130,8 +210,8 @@ void RestoreDialog::showSelected()
     QStringList lines;
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         const int number = officerOfSlot(slot);
-        const auto changes = fieldChanges(number, inMemory_.record(slot),
-                                          row->records->record(slot), tables_, names_, *row->names);
+        const auto changes = fieldChanges(number, inMemory_.record(slot), held_->record(slot),
+                                          tables_, names_, *heldNames_);
         if (changes.empty()) {
             continue;
         }
@@ -146,14 +226,15 @@ void RestoreDialog::showSelected()
 
 std::optional<Backup> RestoreDialog::chosen() const
 {
-    const Row* row = selectedRow();
-    return row ? std::optional<Backup>(row->backup) : std::nullopt;
+    const std::optional<std::size_t> index = selectedIndex();
+    return index && heldIndex_ == index ? std::optional<Backup>(rows_[*index].backup)
+                                        : std::nullopt;
 }
 
 std::optional<OfficerFile> RestoreDialog::chosenRecords() const
 {
-    const Row* row = selectedRow();
-    return row ? row->records : std::nullopt;
+    const std::optional<std::size_t> index = selectedIndex();
+    return index && heldIndex_ == index ? held_ : std::nullopt;
 }
 
 } // namespace veltrane

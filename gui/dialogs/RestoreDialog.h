@@ -1,7 +1,10 @@
 // The window of 文件 → 从备份恢复…: the backups of the open file with their time, size and how
 // many officers differ from the records in memory, and a preview of the field differences of the
 // selected one. A damaged backup (of another size than an officer file's, so never read) is
-// listed but cannot be chosen.
+// listed but cannot be chosen, nor can one that turns out unreadable.
+//
+// Only the selected backup's records are held. The "differ" column is counted after the window
+// shows, a few backups per turn of the event loop, newest first, each read and let go.
 #pragma once
 
 #include <memory>
@@ -17,7 +20,9 @@
 class QDialogButtonBox;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace veltrane {
 
@@ -39,22 +44,37 @@ public:
     std::optional<Backup> chosen() const;
     std::optional<OfficerFile> chosenRecords() const;
 
+    // Whether every backup's "differ" column is filled in (or says why it cannot be).
+    bool allCounted() const { return nextToCount_ >= rows_.size(); }
+
 private:
     struct Row
     {
         Backup backup;
-        std::optional<OfficerFile> records; // nullopt: damaged or unreadable
-        std::shared_ptr<RosterNames> names; // the backup's own roster, naming its references
-        QString problem;
+        QTreeWidgetItem* item = nullptr;
+        QString problem; // damaged or unreadable: never chosen
+        bool counted = false;
     };
 
     void showSelected();
-    const Row* selectedRow() const;
+    // The index of the selected row when it is one that can be chosen.
+    std::optional<std::size_t> selectedIndex() const;
+    // Reads the selected backup unless it is the one held; false when it cannot be read.
+    bool holdSelected();
+    std::optional<OfficerFile> readRow(std::size_t index);
+    void setCount(std::size_t index, const OfficerFile& records);
+    void countSome();
 
     const OfficerFile& inMemory_;
     const CodeTables& tables_;
     RosterNames names_;
     std::vector<Row> rows_;
+    std::size_t nextToCount_ = 0;
+    QTimer* counting_ = nullptr;
+    // The selected backup's records and its own roster, naming its references.
+    std::optional<std::size_t> heldIndex_;
+    std::optional<OfficerFile> held_;
+    std::unique_ptr<RosterNames> heldNames_;
     QTreeWidget* list_ = nullptr;
     QPlainTextEdit* preview_ = nullptr;
     QPushButton* restore_ = nullptr;

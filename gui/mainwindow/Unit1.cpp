@@ -20,6 +20,8 @@
 #include <QTreeWidget>
 #include <QUndoStack>
 
+#include "core/common/LocalPaths.h"
+#include "core/common/RecentFiles.h"
 #include "core/common/UserSettings.h"
 #include "core/document/Changes.h"
 #include "core/game/SaveFolder.h"
@@ -121,6 +123,15 @@ TForm1::TForm1(Dialogs& dialogs, const Places& places, QWidget* parent)
     buildMainForm(client, *this);
     fillChoiceBoxes(*this, *roster_);
     undoStack_ = new QUndoStack(this);
+    {
+        // The one read of the settings file until an open changes it.
+        const std::unique_ptr<QSettings> settings = settingsFile();
+        undoStack_->setUndoLimit(undoStepLimit(*settings));
+        recentFiles_ = recentFiles(*settings);
+        if (!places_.configFolder.isEmpty()) {
+            lastOpened_ = settings->value(kLastOpenedKey).toString();
+        }
+    }
     statusLine_ = std::make_unique<StatusLine>(statusBar());
     buildMenu();
     buildFinder();
@@ -271,8 +282,7 @@ void TForm1::openFile(const QString& path)
 void TForm1::openPicked(const QString& path)
 {
     load(path);
-    rememberOpenedFile(document_.path());
-    rememberRecentFile(path);
+    rememberOpenedFile(path);
     // Enabled by the first successful open and never switched off again.
     Button3->setEnabled(true);
     R1->setEnabled(true);
@@ -398,6 +408,7 @@ void TForm1::showLoadedFile()
 {
     // A new start: nothing to undo into another file, and no edits of its officers yet.
     undoStack_->clear();
+    droppedSteps_ = 0;
     shownSlot_.reset();
     statusLine_->setPath(document_.path());
     const auto names = fillOfficerList(ListView1, document_.image(), codeTables_);
@@ -418,21 +429,36 @@ void TForm1::showLoadedFile()
 
 QString TForm1::openDialogStart() const
 {
-    QString lastOpened;
-    if (!places_.configFolder.isEmpty()) {
-        lastOpened = userSettingsIn(places_.configFolder)->value(kLastOpenedKey).toString();
-    }
-    return openDialogStartFolder(lastOpened, foundSaveFolder_, gameFolder_.gamePath(),
+    return openDialogStartFolder(lastOpened_, foundSaveFolder_, gameFolder_.gamePath(),
                                  places_.homeFolder);
 }
 
-void TForm1::rememberOpenedFile(const QString& path) const
+std::unique_ptr<QSettings> TForm1::settingsFile() const
 {
-    if (!places_.configFolder.isEmpty()) {
-        // The open dialog's convenience only: a settings file that cannot be written is no
-        // reason to trouble the user.
-        userSettingsIn(places_.configFolder)
-            ->setValue(kLastOpenedKey, QFileInfo(path).absoluteFilePath());
+    return places_.configFolder.isEmpty() ? userSettings() : userSettingsIn(places_.configFolder);
+}
+
+void TForm1::rememberOpenedFile(const QString& path)
+{
+    const QString opened = QFileInfo(document_.path()).absoluteFilePath();
+    const bool recentChanges =
+        !isStandInPath(path) && recentFiles_.value(0) != QFileInfo(path).absoluteFilePath();
+    const bool lastChanges = !places_.configFolder.isEmpty() && lastOpened_ != opened;
+    if (!recentChanges && !lastChanges) {
+        return; // opening the same file again: the settings file is neither read nor written
+    }
+    // The open dialog's convenience only: a settings file that cannot be written is no reason
+    // to trouble the user. QSettings writes it once, when `settings` goes.
+    const std::unique_ptr<QSettings> settings = settingsFile();
+    if (lastChanges) {
+        settings->setValue(kLastOpenedKey, opened);
+        lastOpened_ = opened;
+    }
+    if (recentChanges) {
+        // Added to what the file holds now, which another window may have added to.
+        addRecentFile(*settings, path);
+        recentFiles_ = recentFiles(*settings);
+        refreshRecentMenu();
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <QSettings>
 
 #include "core/document/History.h"
 #include "core/document/OfficerDocument.h"
@@ -41,8 +42,9 @@ struct Places
     QString homeFolder;
     QString winePrefix;         // $WINEPREFIX, empty when unset
     QString backupsFolder = {}; // empty: the user's data folder (core/document/Backups.h)
-    // The user's configuration folder: the program's own settings (the file opened last) and
-    // Qorvendal.ini when the program folder cannot be written. Empty: nothing is kept there.
+    // The user's configuration folder: the program's own settings (the file opened last, the
+    // recent files, the undo limit) and Qorvendal.ini when the program folder cannot be written.
+    // Empty: the file opened last is not kept, and the rest is in the user's settings file.
     QString configFolder = {};
 
     static Places ofThisProgram();
@@ -177,7 +179,8 @@ private:
     void updateTitle();
     // The open dialog's start folder from the file opened last and the folders found now.
     QString openDialogStart() const;
-    void rememberOpenedFile(const QString& path) const;
+    // The settings file the window reads at start-up and writes when an open changes it.
+    std::unique_ptr<QSettings> settingsFile() const;
     void FormCreate();
     void buildMenu(); // Unit1Menu.cpp, from the command table, as the shortcut handling
     void connectControls();
@@ -236,7 +239,9 @@ private:
     void focusMoved(QWidget* now);
     // Unit1Recent.cpp: the recent files' submenu, rebuilt from the user's settings.
     void refreshRecentMenu();
-    void rememberRecentFile(const QString& path);
+    // Records `path` as the file opened last and first of the recent files; the settings file
+    // is written once, and only when that changes what it holds.
+    void rememberOpenedFile(const QString& path);
     // The portrait box's tooltip: the other officers of the file that use its portrait.
     void nameSharedPortrait();
 
@@ -270,9 +275,14 @@ private:
     int sortColumn_ = 0;
     bool sortAscending_ = false;
     QString openDialogFolder_;
+    // What the settings file held at start-up, kept since as this window wrote it: an open
+    // compares with these and touches the file only on a change.
+    QStringList recentFiles_;
+    QString lastOpened_;
     QString foundSaveFolder_; // the game's save folder found at start-up, or empty
 
     QUndoStack* undoStack_ = nullptr;
+    int droppedSteps_ = 0; // the oldest steps the limit took off the stack since the load
     std::unique_ptr<StatusLine> statusLine_;
     QTimer* formCheck_ = nullptr;
     std::optional<int> shownSlot_;

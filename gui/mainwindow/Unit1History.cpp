@@ -56,7 +56,11 @@ bool TForm1::applyRecords(const QString& stepName, const OfficerFile& newImage)
     if (step.empty()) {
         return false;
     }
-    undoStack_->push(new RecordsCommand(*this, std::move(step))); // push() applies it
+    // push() applies the step, drops the steps that could have been redone and, past the
+    // limit, the oldest ones; what is left over from the first two is what the limit took.
+    const int kept = undoStack_->index() + 1;
+    undoStack_->push(new RecordsCommand(*this, std::move(step)));
+    droppedSteps_ += kept - undoStack_->count();
     return true;
 }
 
@@ -287,7 +291,11 @@ void TForm1::H1Click()
         window.resize(360, 420);
         auto* view = new QUndoView(undoStack_, &window);
         view->setObjectName(QStringLiteral("HistoryView"));
-        view->setEmptyLabel(QStringLiteral("载入时"));
+        // The first row is where undo stops: the load, or the oldest step the limit left.
+        view->setEmptyLabel(droppedSteps_ == 0
+                                ? QStringLiteral("载入时")
+                                : QStringLiteral("更早的 %1 步已不再保留；文件的备份仍保存着它们")
+                                      .arg(droppedSteps_));
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &window);
         connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
         auto* layout = new QVBoxLayout(&window);

@@ -1,5 +1,6 @@
 // The main window's recent files: 文件 → 最近打开 lists the officer files opened last, newest
-// first, from the user's settings; a file that has gone since is taken off the list.
+// first, as the user's settings held them at start-up and this window's opens changed them; a
+// file that has gone since is taken off the list.
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -17,7 +18,7 @@ void TForm1::refreshRecentMenu()
         RecentMenu->removeAction(old);
         old->deleteLater();
     }
-    const QStringList files = recentFiles(*userSettings());
+    const QStringList& files = recentFiles_;
     for (qsizetype i = 0; i < files.size(); ++i) {
         QString shown = QDir::toNativeSeparators(files[i]);
         shown.replace(u'&', QStringLiteral("&&"));
@@ -28,12 +29,6 @@ void TForm1::refreshRecentMenu()
     RecentMenu->setEnabled(!files.isEmpty());
 }
 
-void TForm1::rememberRecentFile(const QString& path)
-{
-    addRecentFile(*userSettings(), path);
-    refreshRecentMenu();
-}
-
 void TForm1::RecentFileClick(const QString& path)
 {
     handle([&] {
@@ -41,7 +36,9 @@ void TForm1::RecentFileClick(const QString& path)
             return;
         }
         if (!QFileInfo(path).isFile()) {
-            removeRecentFile(*userSettings(), path);
+            const std::unique_ptr<QSettings> settings = settingsFile();
+            removeRecentFile(*settings, path);
+            recentFiles_ = recentFiles(*settings);
             refreshRecentMenu();
             dialogs_.message(this, QStringLiteral("文件已不存在，已从“最近打开”中移除：\n%1")
                                        .arg(QDir::toNativeSeparators(path)));

@@ -887,6 +887,47 @@ TEST_F(Cli, CheckFindsEachKindOfProblem)
     EXPECT_TRUE(several.errText().contains(path("missing.s11")));
 }
 
+// A file is read whole, whatever it holds up to the officer file's cap, from a file or from
+// standard input (which has no size to go by); one byte more is refused, before the read or
+// during it.
+TEST_F(Cli, FilesAreReadWholeUpToTheCap)
+{
+    constexpr qint64 kCap = kMaximumFileSize;
+    const auto sizeNote = [](qint64 size) {
+        return QStringLiteral("文件有 %1 字节，比通常的新武将档").arg(size);
+    };
+    QByteArray longer = sampleBytes();
+    longer.append(200000, '\0');
+    const Ran piped = run({"check", "-"}, longer);
+    EXPECT_EQ(piped.code, 1) << piped.errText().toStdString();
+    EXPECT_TRUE(piped.outText().startsWith(QStringLiteral("-: ") + sizeNote(longer.size())))
+        << piped.outText().toStdString();
+
+    const QString atCap = path(QStringLiteral("cap.s11"));
+    const QString overCap = path(QStringLiteral("over.s11"));
+    writeFile(atCap, sampleBytes());
+    writeFile(overCap, sampleBytes());
+    ASSERT_TRUE(QFile::resize(atCap, kCap));
+    ASSERT_TRUE(QFile::resize(overCap, kCap + 1));
+    const Ran whole = run({"check", atCap});
+    EXPECT_EQ(whole.code, 1) << whole.errText().toStdString();
+    EXPECT_TRUE(whole.outText().startsWith(atCap + QStringLiteral(": ") + sizeNote(kCap)))
+        << whole.outText().toStdString();
+    const Ran refused = run({"check", overCap});
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_TRUE(refused.errText().contains(overCap + QStringLiteral(": 文件过大")))
+        << refused.errText().toStdString();
+
+    const Ran pipedCap = shell(QStringLiteral("cat cap.s11 | \"$CLI\" check -"));
+    EXPECT_EQ(pipedCap.code, 1) << pipedCap.errText().toStdString();
+    EXPECT_TRUE(pipedCap.outText().startsWith(QStringLiteral("-: ") + sizeNote(kCap)));
+    const Ran pipedOver = shell(QStringLiteral("cat over.s11 | \"$CLI\" check -"));
+    EXPECT_EQ(pipedOver.code, 2);
+    EXPECT_TRUE(pipedOver.errText().contains(QStringLiteral("文件过大（超过 %1 字节）").arg(kCap)))
+        << pipedOver.errText().toStdString();
+    EXPECT_TRUE(pipedOver.out.isEmpty());
+}
+
 // Files of random bytes are officer files too: every command takes them, and their officers
 // travel into another random file and out again unchanged.
 TEST_F(Cli, RandomFiles)

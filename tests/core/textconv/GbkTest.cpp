@@ -50,5 +50,34 @@ TEST(Gbk, ReportsEachCharacterGbkCannotHoldOnce)
     EXPECT_EQ(e.bytes, QByteArray("a?b???c?"));
 }
 
+// One character at a time, as the whole text converts: every byte alone and every pair of a
+// lead byte with any second byte, with a byte after it that fromGbk may read again.
+TEST(Gbk, OneStepAtATimeConvertsAsTheWholeText)
+{
+    for (int first = 0; first <= 0xFF; ++first) {
+        for (int second = 0; second <= 0xFF; ++second) {
+            QByteArray bytes(3, 'x');
+            bytes[0] = char(first);
+            bytes[1] = char(second);
+            const GbkStep step = gbkStepAt(bytes, 0);
+            const QString whole = fromGbk(bytes);
+            ASSERT_EQ(whole.front(), step.c) << first << ' ' << second;
+            ASSERT_EQ(fromGbk(bytes.sliced(step.width)), whole.sliced(1)) << first << ' ' << second;
+            const GbkEncoding encoded = toGbk(QString(step.c));
+            if (encoded.ok()) {
+                const char16_t code = gbkCodeOf(step.c);
+                QByteArray own;
+                if (code >= 0x100) {
+                    own += char(code >> 8);
+                }
+                own += char(code & 0xFF);
+                ASSERT_EQ(encoded.bytes, own) << first << ' ' << second;
+            } else {
+                ASSERT_EQ(gbkCodeOf(step.c), kNoGbkCode) << first << ' ' << second;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace veltrane

@@ -7,10 +7,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUndoStack>
+#include <QUndoView>
 #include <gtest/gtest.h>
 
 #include "gui/dialogs/ChangesDialog.h"
@@ -132,6 +134,72 @@ TEST(History, UndoAcrossASaveMakesTheFileUnsavedAndRedoCleanAgain)
     EXPECT_EQ(w.undoStack().count(), 0);
     EXPECT_FALSE(w.U1->isEnabled());
     EXPECT_EQ(w.statusLine().pathText(), QDir::toNativeSeparators(f.officerFilePath));
+}
+
+// The stack keeps the newest steps the setting allows and drops the oldest, the saved one among
+// them; undo stops where they went, the history window says so, and "unsaved" still compares
+// the records with the file.
+TEST(History, TheOldestStepsBeyondTheLimitAreDroppedAndTheHistorySaysSo)
+{
+    MainWindowFixture f;
+    QSettings(f.dir.filePath(QStringLiteral("config/Veltrane.ini")), QSettings::IniFormat)
+        .setValue(QStringLiteral("history/undoSteps"), 5);
+    TForm1& w = f.start();
+    EXPECT_EQ(w.undoStack().undoLimit(), 5);
+    f.open(f.officerFilePath);
+    for (int value = 1; value <= 8; ++value) {
+        commitLeadership(w, 852, value);
+        if (value == 2) {
+            w.S1->trigger(); // the file now holds 2, and that step is dropped below
+        }
+    }
+    EXPECT_EQ(w.undoStack().count(), 5);
+    EXPECT_TRUE(w.document().hasUnsavedChanges());
+    int undone = 0;
+    while (w.U1->isEnabled()) {
+        w.U1->trigger();
+        ++undone;
+    }
+    EXPECT_EQ(undone, 5);
+    EXPECT_EQ(leadershipOf(w, 852), 3) << "the oldest kept step undone, no further";
+    EXPECT_TRUE(w.document().hasUnsavedChanges()) << "the file holds 2";
+    EXPECT_TRUE(row(w, 852)->font(0).bold());
+    EXPECT_TRUE(w.windowTitle().endsWith(u'*'));
+
+    const auto firstRow = [&] {
+        QString text;
+        f.dialogs.dialogSteps.push_back([&](QDialog& window) {
+            const auto* view = window.findChild<QUndoView*>(QStringLiteral("HistoryView"));
+            text = view ? view->model()->index(0, 0).data().toString() : QString();
+            return 0;
+        });
+        w.H1->trigger();
+        return text;
+    };
+    EXPECT_EQ(firstRow(), QStringLiteral("更早的 3 步已不再保留；文件的备份仍保存着它们"));
+
+    // Three redone, then a commit: the two steps that could still be redone are gone, which
+    // the note does not count; the commits after it drop the oldest again once the stack is full.
+    for (int i = 0; i < 3; ++i) {
+        w.Y1->trigger();
+    }
+    commitLeadership(w, 852, 20);
+    EXPECT_EQ(w.undoStack().count(), 4);
+    commitLeadership(w, 852, 21);
+    EXPECT_EQ(firstRow(), QStringLiteral("更早的 3 步已不再保留；文件的备份仍保存着它们"));
+    commitLeadership(w, 852, 22);
+    EXPECT_EQ(w.undoStack().count(), 5);
+    EXPECT_EQ(firstRow(), QStringLiteral("更早的 4 步已不再保留；文件的备份仍保存着它们"));
+
+    f.dialogs.saveAnswers.push_back(SaveAnswer::Discard);
+    f.open(f.officerFilePath);
+    EXPECT_EQ(firstRow(), QStringLiteral("载入时")) << "a new file starts a new history";
+}
+
+TEST(History, TheLimitIsAThousandStepsUnlessSetOtherwise)
+{
+    MainWindowFixture f;
+    EXPECT_EQ(f.start().undoStack().undoLimit(), 1000);
 }
 
 TEST(History, CtrlZUndoesTheBoxsOwnTypingFirst)

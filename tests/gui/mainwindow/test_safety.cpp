@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -296,6 +298,60 @@ TEST_F(Safety, RestoreFromABackupPutsItsRecordsInMemoryAsUnsavedChanges)
     w.undoStack().undo();
     EXPECT_EQ(leadershipInMemory(), 77);
     EXPECT_FALSE(w.document().hasUnsavedChanges()) << "back to what was saved";
+}
+
+// The list shows at once; each backup's "differ" column is filled in as the event loop turns,
+// newest first, with only the newest readable one read before; one that has gone by then is
+// marked unreadable and cannot be chosen. Selecting another reads it for the preview.
+TEST_F(Safety, TheRestoreListCountsItsBackupsAfterItShows)
+{
+    const QString folder = w.document().backupFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QDateTime first = QDateTime::currentDateTimeUtc().addDays(-1);
+    QStringList paths; // oldest first; backup i differs from memory in i officers
+    for (int i = 0; i < 6; ++i) {
+        QByteArray bytes = loaded;
+        for (int k = 0; k < i; ++k) {
+            bytes[qsizetype(kHeaderSize + recordOffsetInImage(1 + k) + leadership.offset)] ^= 1;
+        }
+        paths << folder + QLatin1Char('/') +
+                     backupName(QStringLiteral("MakeData.s11"), first.addSecs(i), 1);
+        writeFile(paths.back(), bytes);
+    }
+    RestoreDialog dialog(folder, listBackupsOf(folder, w.document().path()), w.document().image(),
+                         w.codeTables(), nullptr);
+    QTreeWidget* list = dialog.list();
+    ASSERT_EQ(list->topLevelItemCount(), 6);
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+    EXPECT_EQ(list->topLevelItem(0)->text(2), QStringLiteral("5")) << "the offered one at once";
+    for (int row = 1; row < 6; ++row) {
+        EXPECT_EQ(list->topLevelItem(row)->text(2), QStringLiteral("正在比较…")) << row;
+    }
+    EXPECT_FALSE(dialog.allCounted());
+    ASSERT_TRUE(QFile::remove(paths[3])); // the second newest but one, gone before it is read
+
+    for (int turn = 0; turn < 1000 && !dialog.allCounted(); ++turn) {
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(dialog.allCounted());
+    for (int row = 0; row < 6; ++row) {
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        if (row == 2) {
+            EXPECT_TRUE(item->text(2).startsWith(QStringLiteral("无法读取：")))
+                << qPrintable(item->text(2));
+            EXPECT_FALSE(item->flags() & Qt::ItemIsSelectable);
+        } else {
+            EXPECT_EQ(item->text(2), QString::number(5 - row)) << row;
+        }
+    }
+
+    list->setCurrentItem(list->topLevelItem(4)); // one officer differs
+    ASSERT_TRUE(dialog.chosen());
+    EXPECT_EQ(dialog.chosen()->path, paths[1]);
+    EXPECT_TRUE(dialog.chosenRecords() == readBackup(paths[1]));
+    EXPECT_EQ(dialog.preview()->toPlainText().count(QStringLiteral("统率：")), 1);
+    list->setCurrentItem(list->topLevelItem(5));
+    EXPECT_EQ(dialog.preview()->toPlainText(), QStringLiteral("与内存中的武将相同。"));
 }
 
 // Backups a killed save or anything else left in the folder: only complete ones are offered; one

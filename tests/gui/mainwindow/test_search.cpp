@@ -1,6 +1,7 @@
 // Finding officers and telling what is shared, in the main window on the sample officer file:
 // the search field's words against the list, a commit through a filtered list, the portrait
 // marks, the recent files, and Qt's own dialogs in Chinese.
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "core/common/RecentFiles.h"
 #include "core/common/UserSettings.h"
 #include "core/officerfile/OfficerFile.h"
 #include "gui/form/FormNotes.h"
@@ -24,6 +26,8 @@
 #include "gui/portraits/Unit3.h"
 #include "resources/Resources.h"
 #include "support/MainWindowFixture.h"
+
+#include <sys/stat.h>
 
 using namespace veltrane;
 using veltrane::test::MainWindowFixture;
@@ -365,6 +369,46 @@ TEST(Finding, RecentFilesListTheNewestFirstAndDropAVanishedOne)
     w.RecentMenu->actions().front()->trigger();
     EXPECT_TRUE(f.dialogs.errors().empty());
     EXPECT_EQ(w.document().path(), f.officerFilePath);
+}
+
+// An open writes the settings file only when it changes what the file holds (the file opened
+// last, the recent files), and then both at once; opening the same file again writes nothing.
+TEST(Finding, OpeningTheSameFileAgainWritesNoSettings)
+{
+    MainWindowFixture f;
+    TForm1& w = f.start();
+    const QString settings = f.dir.filePath(QStringLiteral("config/Veltrane.ini"));
+    f.open(f.officerFilePath);
+    // A write would either replace the file (a new inode) or change its time.
+    const QDateTime longAgo(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    {
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
+    const auto inode = [&] {
+        struct stat st
+        {
+        };
+        return ::stat(QFile::encodeName(settings).constData(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto before = inode();
+    ASSERT_NE(before, 0u);
+    f.open(f.officerFilePath);
+    f.open(f.officerFilePath);
+    EXPECT_EQ(inode(), before) << "nothing changed, nothing written";
+    EXPECT_EQ(QFileInfo(settings).lastModified(), longAgo);
+    EXPECT_EQ(w.RecentMenu->actions().size(), 1);
+
+    const QString other = f.dir.filePath(QStringLiteral("other/MakeData.s11"));
+    QDir().mkpath(f.dir.filePath(QStringLiteral("other")));
+    QFile::copy(f.officerFilePath, other);
+    f.open(other);
+    EXPECT_NE(QFileInfo(settings).lastModified(), longAgo);
+    const QSettings written(settings, QSettings::IniFormat);
+    EXPECT_EQ(written.value(QStringLiteral("open/lastFile")).toString(), other);
+    EXPECT_EQ(recentFiles(written), (QStringList{other, f.officerFilePath}));
+    EXPECT_EQ(w.RecentMenu->actions().size(), 2);
 }
 
 TEST(Finding, QtsOwnButtonsReadChineseWhenTheTranslationIsInstalled)
