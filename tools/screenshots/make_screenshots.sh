@@ -100,12 +100,16 @@ LC_ALL=C xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' 
     { echo "make_screenshots: openbox did not start" >&2; exit 1; }
 
 settle() { sleep "${1:-1}"; }
-# Waits for a visible window of the program whose title matches $1 as a whole and prints its id.
+# Waits for a visible window of the program whose title matches the pattern $1 as a whole and
+# prints its id. The titles are compared here: xdotool's own --name pattern was seen to match the
+# main window for a Chinese title.
 window() {
+    local -x LC_ALL=C.UTF-8
     for _ in $(seq 100); do
         local id
-        id=$(xdotool search --onlyvisible --pid "$app" --name "^$1\$" 2>/dev/null | tail -1) || true
-        [ -n "$id" ] && { echo "$id"; return; }
+        for id in $(xdotool search --onlyvisible --pid "$app" --name '' 2>/dev/null); do
+            [[ "$(xdotool getwindowname "$id" 2>/dev/null)" =~ ^$1$ ]] && { echo "$id"; return; }
+        done
         sleep 0.1
     done
     echo "make_screenshots: no window '$1' appeared" >&2
