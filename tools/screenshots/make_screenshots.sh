@@ -199,8 +199,10 @@ type_line() {
     type_text "$1"
     xdotool key Return
 }
-# Opens a menu from the keyboard and picks its item number $2 (counted from 1 among the items that
-# can be chosen).
+# Opens a menu from the keyboard and picks its item number $2, counted from 1 among the items that
+# can be chosen. With a file open, the file menu's are 打开, 最近打开 (which holds that file), 重新载入,
+# 保存, 查看改动, 从备份恢复, 导出, 导入, 退出; the edit menu's 撤销, (重做 once something was undone),
+# 历史记录, 复制武将, 粘贴武将. A wrong pick shows as a window that does not appear.
 menu_item() {
     xdotool key "$1"
     settle 0.5
@@ -313,7 +315,7 @@ shoot "$main" 10-edit-menu
 xdotool key Escape Escape
 settle
 
-# 9. The change view (文件 → 查看改动…, the fourth item after 打开, 最近打开 and 重新载入 … 保存).
+# 9. The change view (文件 → 查看改动…).
 menu_item alt+f 5
 changes=$(window '查看改动')
 settle
@@ -322,7 +324,7 @@ focus "$changes"
 xdotool key Escape
 gone "$changes"
 
-# 10. The history (编辑 → 历史记录…, after 撤销, while 重做 cannot be chosen).
+# 10. The history (编辑 → 历史记录…; nothing was undone, so 重做 cannot be chosen).
 focus "$main"
 menu_item alt+e 2
 history=$(window '历史记录')
