@@ -10,7 +10,7 @@ packages=(
     python3 unicode-data opencc
     clang libclang-rt-14-dev clang-format
     desktop-file-utils appstream shared-mime-info dpkg-dev
-    xvfb xauth xdotool imagemagick
+    xvfb xauth xdotool imagemagick openbox x11-utils xclip
     libreoffice-calc-nogui
 )
 
