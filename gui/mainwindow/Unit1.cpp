@@ -282,6 +282,7 @@ void TForm1::openPicked(const QString& path)
     for (QAction* exchange : {J1, I1, C1, P1}) {
         exchange->setEnabled(true);
     }
+    RelationsAction->setEnabled(true);
 }
 
 void TForm1::R1Click()
@@ -399,6 +400,7 @@ void TForm1::showLoadedFile()
     // A new start: nothing to undo into another file, and no edits of its officers yet.
     undoStack_->clear();
     shownSlot_.reset();
+    refreshRelations();
     statusLine_->setPath(document_.path());
     const auto names = fillOfficerList(ListView1, document_.image(), codeTables_);
     roster_->renameCustomOfficers(names);
