@@ -53,6 +53,8 @@ constexpr int kThumbHeight = 38;
 constexpr double kArrowSize = 9;
 
 constexpr double kMinScale = 0.05;
+// Fitting a small graph to the window enlarges it up to this much, no further.
+constexpr double kFitMaxScale = 1.5;
 constexpr double kMaxScale = 6;
 
 const QColor kShownColour(30, 102, 245);
@@ -487,8 +489,8 @@ int RelationsWindow::bestLayoutWidth(const RelationGraph& g) const
         }
         const double w = columns * kPitchX + kNodeWidth + 2 * kMargin;
         const double h = rows * kPitchY + kNodeHeight + 2 * kMargin;
-        // Past the natural size a box gets no easier to read.
-        const double scale = std::min({room.width() / w, room.height() / h, 1.0});
+        // Past the largest fit a box gets no easier to read.
+        const double scale = std::min({room.width() / w, room.height() / h, kFitMaxScale});
         if (scale > bestScale + 1e-9) {
             bestScale = scale;
             best = width;
@@ -652,9 +654,9 @@ void RelationsWindow::showKind(Relation kind, bool shown)
 void RelationsWindow::fitToView()
 {
     view_->fitInView(scene_->sceneRect(), Qt::KeepAspectRatio);
-    // A small graph keeps its natural size instead of being blown up.
-    if (view_->transform().m11() > 1) {
-        view_->resetTransform();
+    // A small graph is enlarged a little, not blown up to the window.
+    if (view_->transform().m11() > kFitMaxScale) {
+        view_->setTransform(QTransform::fromScale(kFitMaxScale, kFitMaxScale));
         view_->centerOn(scene_->sceneRect().center());
     }
 }
