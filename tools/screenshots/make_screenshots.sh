@@ -141,3 +141,16 @@ xdotool mousemove $((X + 376 + 152 + 32)) $((Y + menu_height + 128 + 101 + 12)) 
 chooser=$(new_window $before)
 settle 2
 shoot "$chooser" 07-portrait-chooser
+
+# 6. 查看 → 关系图… on the sample file, after the chooser is closed: the window opens sized to the
+# screen with the whole graph in view.
+focus "$chooser"
+xdotool key Escape
+settle
+focus "$main"
+xdotool key alt+v
+settle
+xdotool key Return
+relations=$(window '关系图')
+settle 2
+shoot "$relations" 08-relations
