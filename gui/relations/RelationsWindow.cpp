@@ -563,10 +563,18 @@ void RelationsWindow::rebuild()
             if (std::abs(d.y()) < 1 && std::abs(d.x()) > kPitchX * 1.5) {
                 bend += std::min(std::abs(d.x()) * 0.18, 90.0) * (normal.y() < 0 ? 1 : -1);
             }
-            const QPointF control = (a.center() + b.center()) / 2 + normal * (2 * bend);
-            const bool curved = bend != 0;
-            const QPointF start = border(a, curved ? control : b.center());
-            const QPointF end = border(b, curved ? control : a.center());
+            QPointF control = (a.center() + b.center()) / 2 + normal * (2 * bend);
+            bool curved = bend != 0;
+            QPointF start = border(a, curved ? control : b.center());
+            QPointF end = border(b, curved ? control : a.center());
+            if (e.from == e.to) {
+                // An officer who names himself: a loop over his box, else it would hide inside.
+                const double spread = 18 + 8 * double(k);
+                start = QPointF(a.center().x() - spread, a.top());
+                end = QPointF(a.center().x() + spread, a.top());
+                control = QPointF(a.center().x(), a.top() - 2 * (24 + 8 * double(k)));
+                curved = true;
+            }
             const bool problem = !e.problems.empty();
             auto* item = new RelationsEdge(start, control, end, curved, !kind.symmetric,
                                            problem ? problemPen() : kindPen(e.kind));

@@ -127,6 +127,24 @@ TEST(RelationsWindow, DrawsEveryOfficerAndReferenceOfTheFamily)
     }
 }
 
+TEST(RelationsWindow, AnOfficerWhoNamesHimselfGetsALoopOverHisBox)
+{
+    OfficerFile file = test::relationsFamily(test::shippedTables());
+    writeU16(file.record(5), relationEntry(likedOfficers, 1), 854);
+    Window w(std::move(file));
+    const QGraphicsItem* loop = nullptr;
+    for (const QGraphicsItem* e : w.items(RelationsItem::Edge)) {
+        if (e->data(ItemFrom).toInt() == 854 && e->data(ItemTo).toInt() == 854) {
+            loop = e;
+        }
+    }
+    ASSERT_NE(loop, nullptr);
+    EXPECT_GT(loop->data(ItemProblems).toInt(), 0);
+    // Out in the open, not under the box.
+    const QRectF box = w.window.nodeItem(854)->sceneBoundingRect();
+    EXPECT_LT(loop->sceneBoundingRect().top(), box.top() - 10);
+}
+
 TEST(RelationsWindow, ParentsStandAboveTheirChildren)
 {
     Window w(test::relationsFamily(test::shippedTables()));
