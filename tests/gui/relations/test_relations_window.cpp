@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -332,4 +334,29 @@ TEST(RelationsWindow, OneHundredFiftyOfficersFitAScreenOfTheDecksSizeReadably)
     EXPECT_TRUE(seen.adjusted(-1, -1, 1, 1).contains(w.window.scene()->itemsBoundingRect()));
     // The names stay large enough to read.
     EXPECT_GE(w.window.view()->transform().m11() * RelationsWindow::kNamePixels, 9.5);
+}
+
+TEST(RelationsWindow, TheWheelAndTheKeysZoomAndCtrlZeroFitsAgain)
+{
+    Window w(test::busyRelations(test::shippedTables()));
+    w.window.resize(1152, 720);
+    w.window.show();
+    w.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+    w.window.fitToView();
+    const auto scale = [&] { return w.window.view()->transform().m11(); };
+    const double fitted = scale();
+
+    QWheelEvent up(QPointF(200, 200), w.window.view()->viewport()->mapToGlobal(QPointF(200, 200)),
+                   QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                   false);
+    QCoreApplication::sendEvent(w.window.view()->viewport(), &up);
+    EXPECT_GT(scale(), fitted * 1.1);
+    QTest::keyClick(&w.window, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(scale(), fitted);
+    QTest::keyClick(&w.window, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(scale(), fitted * 1.25);
+    QTest::keyClick(&w.window, Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(&w.window, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(scale(), fitted * 1.25 * 0.8 * 0.8);
 }
