@@ -249,8 +249,9 @@ RelationGraph relationGraph(const OfficerFile& file, const CodeTables& tables,
     return g;
 }
 
-std::vector<QPointF> layoutRelations(const RelationGraph& g)
+std::vector<QPointF> layoutRelations(const RelationGraph& g, int wanted)
 {
+    const auto columns = std::size_t(std::max(wanted, 1));
     const std::size_t n = g.nodes.size();
     std::vector<int> at(kNoOfficerItem, -1);
     for (std::size_t i = 0; i < n; ++i) {
@@ -349,18 +350,18 @@ std::vector<QPointF> layoutRelations(const RelationGraph& g)
         std::size_t width = 0;
         std::size_t rows = 0;
         for (const auto* members : rowsOf) {
-            width = std::max(width, std::min(members->size(), std::size_t(kLayoutWidth)));
-            rows += (members->size() + kLayoutWidth - 1) / kLayoutWidth;
+            width = std::max(width, std::min(members->size(), columns));
+            rows += (members->size() + columns - 1) / columns;
         }
-        if (left > 0 && left + double(width) > kLayoutWidth) {
+        if (left > 0 && left + double(width) > double(columns)) {
             left = 0;
             top += shelf + 1;
             shelf = 0;
         }
         double row = top;
         for (const auto* members : rowsOf) {
-            for (std::size_t k = 0; k < members->size(); k += kLayoutWidth) {
-                const std::size_t count = std::min(members->size() - k, std::size_t(kLayoutWidth));
+            for (std::size_t k = 0; k < members->size(); k += columns) {
+                const std::size_t count = std::min(members->size() - k, columns);
                 const double indent = double(width - count) / 2;
                 for (std::size_t c = 0; c < count; ++c) {
                     places[(*members)[k + c]] = QPointF(left + indent + double(c), row);

@@ -95,9 +95,9 @@ RelationGraph relationGraph(const OfficerFile& file, const CodeTables& tables,
 // kLayoutWidth columns. Within a block each generation takes its own rows (parents above
 // children; a generation of more than kLayoutWidth officers wraps onto further rows) and the
 // officers of a row are ordered so that linked officers stand near each other. The same graph
-// always gets the same places.
+// always gets the same places. A window may ask for another `width` to suit its shape.
 inline constexpr int kLayoutWidth = 12;
-std::vector<QPointF> layoutRelations(const RelationGraph& graph);
+std::vector<QPointF> layoutRelations(const RelationGraph& graph, int width = kLayoutWidth);
 
 // digraph text: a node per officer with its number and name, an edge per link with its kind (a
 // symmetric kind without arrow heads), problems in red and dashed, each generation on one rank.

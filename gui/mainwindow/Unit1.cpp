@@ -292,6 +292,7 @@ void TForm1::openPicked(const QString& path)
     for (QAction* exchange : {J1, I1, C1, P1}) {
         exchange->setEnabled(true);
     }
+    RelationsAction->setEnabled(true);
 }
 
 void TForm1::R1Click()
@@ -410,6 +411,7 @@ void TForm1::showLoadedFile()
     undoStack_->clear();
     droppedSteps_ = 0;
     shownSlot_.reset();
+    refreshRelations();
     statusLine_->setPath(document_.path());
     const auto names = fillOfficerList(ListView1, document_.image(), codeTables_);
     roster_->renameCustomOfficers(names);

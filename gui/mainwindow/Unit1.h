@@ -31,6 +31,7 @@ namespace veltrane {
 
 class FormNotes;
 class OfficerRoster;
+class RelationsWindow;
 class TForm2;
 class TForm3;
 
@@ -84,17 +85,19 @@ public:
     QAction* N1 = nullptr;
     QAction* x1 = nullptr;
     QAction* N11I1 = nullptr;
-    QAction* V1 = nullptr; // 文件 → 查看改动…
-    QMenu* E1 = nullptr;   // 编辑
-    QAction* N2 = nullptr; // its separator
-    QAction* U1 = nullptr; // 撤销
-    QAction* Y1 = nullptr; // 重做
-    QAction* H1 = nullptr; // 历史记录…
-    QAction* J1 = nullptr; // 文件 → 导出武将…
-    QAction* I1 = nullptr; // 文件 → 导入武将…
-    QAction* N3 = nullptr; // 编辑: the separator before copy and paste
-    QAction* C1 = nullptr; // 复制武将: also in the list's context menu, Ctrl+C in the list
-    QAction* P1 = nullptr; // 粘贴武将: also in the list's context menu, Ctrl+V in the list
+    QAction* V1 = nullptr;     // 文件 → 查看改动…
+    QMenu* E1 = nullptr;       // 编辑
+    QAction* N2 = nullptr;     // its separator
+    QAction* U1 = nullptr;     // 撤销
+    QAction* Y1 = nullptr;     // 重做
+    QAction* H1 = nullptr;     // 历史记录…
+    QAction* J1 = nullptr;     // 文件 → 导出武将…
+    QAction* I1 = nullptr;     // 文件 → 导入武将…
+    QAction* N3 = nullptr;     // 编辑: the separator before copy and paste
+    QAction* C1 = nullptr;     // 复制武将: also in the list's context menu, Ctrl+C in the list
+    QAction* P1 = nullptr;     // 粘贴武将: also in the list's context menu, Ctrl+V in the list
+    QMenu* ViewMenu = nullptr; // 查看
+    QAction* RelationsAction = nullptr; // 查看 → 关系图…
 
     // THE entry point for every change of the records in memory: a commit, the revert of an
     // officer, a restore from a backup, an import, a paste. Builds one undo step named
@@ -160,6 +163,9 @@ public:
     void I1Click();
     void C1Click();
     void P1Click();
+    void RelationsActionClick();
+    // The relations window once 关系图… has opened it, else null.
+    RelationsWindow* relationsWindow() const { return relations_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -267,6 +273,10 @@ private:
     bool shown_ = false;
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
+    // Unit1Relations.cpp: the relations window, made on first use; drawn anew while it is open
+    // whenever the records change, and told which officer the form shows.
+    RelationsWindow* relations_ = nullptr;
+    void refreshRelations();
 
     OfficerDocument document_;
     CodeTables codeTables_;

@@ -25,6 +25,7 @@
 #include "gui/form/OfficerEditor.h"
 #include "gui/list/OfficerList.h"
 #include "gui/mainwindow/Unit1.h"
+#include "gui/relations/RelationsWindow.h"
 
 namespace veltrane {
 
@@ -173,6 +174,10 @@ void TForm1::rememberShownOfficer()
     shownCommit_.reset();
     if (shownSlot_) {
         shownCommit_ = wouldStore(*shownSlot_);
+    }
+    if (relations_) {
+        relations_->setShownOfficer(shownSlot_ ? std::optional(officerOfSlot(*shownSlot_))
+                                               : std::nullopt);
     }
     scheduleFormCheck();
 }

@@ -25,6 +25,7 @@ const Menu kMenus[] = {
     {&TForm1::F1, "F1", "文件(&F)"},
     {&TForm1::E1, "E1", "编辑(&E)"},
     {&TForm1::D1, "D1", "设置路径(&D)"},
+    {&TForm1::ViewMenu, "ViewMenu", "查看(&V)"},
 };
 
 struct Command
@@ -59,6 +60,8 @@ const Command kCommands[] = {
     {&TForm1::P1, "P1", &TForm1::E1, "粘贴武将", "Ctrl+V", false, &TForm1::P1Click},
     {&TForm1::N11I1, "N11I1", &TForm1::D1, "选择三国志11的安装路径(&I)", "", true,
      &TForm1::N11I1Click},
+    {&TForm1::RelationsAction, "RelationsAction", &TForm1::ViewMenu, "关系图…", "", false,
+     &TForm1::RelationsActionClick},
     {&TForm1::A1, "A1", nullptr, "关于(&A)", "Ctrl+A", true, &TForm1::A1Click},
 };
 

@@ -370,3 +370,13 @@ shoot "$preview" 15-import-preview
 focus "$preview"
 xdotool key Escape
 gone "$preview"
+
+# 14. 查看 → 关系图… on the sample file: the window opens sized to the screen with the whole graph
+#     in view.
+focus "$main"
+xdotool key alt+v
+settle
+xdotool key Return
+relations=$(window '关系图')
+settle 2
+shoot "$relations" 16-relations

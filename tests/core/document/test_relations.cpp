@@ -293,23 +293,26 @@ TEST(Relations, LayoutKeepsGenerationsInOrderAndNodesApart)
         const char* tag;
         OfficerFile file;
     } cases[] = {{"family", family()}, {"crowded", crowded}};
+    // A window may ask for a grid of its own width, down to one column.
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.tag);
-        const RelationGraph g = graphOf(c.file);
-        const std::vector<QPointF> places = layoutRelations(g);
-        ASSERT_EQ(places.size(), g.nodes.size());
-        std::set<std::pair<double, double>> taken;
-        for (const QPointF& p : places) {
-            EXPECT_TRUE(taken.emplace(p.x(), p.y()).second) << p.x() << ", " << p.y();
-            EXPECT_GE(p.x(), 0);
-            EXPECT_LT(p.x(), kLayoutWidth);
-        }
-        const auto placeOf = [&](int number) {
-            return places[std::size_t(g.node(number) - &g.nodes[0])];
-        };
-        for (const RelationEdge& e : g.edges) {
-            if (e.kind == Relation::Parent) {
-                EXPECT_LT(placeOf(e.from).y(), placeOf(e.to).y()) << e.from << " -> " << e.to;
+        for (const int width : {kLayoutWidth, 1, 5, 30}) {
+            SCOPED_TRACE(std::string(c.tag) + ", " + std::to_string(width) + " wide");
+            const RelationGraph g = graphOf(c.file);
+            const std::vector<QPointF> places = layoutRelations(g, width);
+            ASSERT_EQ(places.size(), g.nodes.size());
+            std::set<std::pair<double, double>> taken;
+            for (const QPointF& p : places) {
+                EXPECT_TRUE(taken.emplace(p.x(), p.y()).second) << p.x() << ", " << p.y();
+                EXPECT_GE(p.x(), 0);
+                EXPECT_LT(p.x(), width);
+            }
+            const auto placeOf = [&](int number) {
+                return places[std::size_t(g.node(number) - &g.nodes[0])];
+            };
+            for (const RelationEdge& e : g.edges) {
+                if (e.kind == Relation::Parent) {
+                    EXPECT_LT(placeOf(e.from).y(), placeOf(e.to).y()) << e.from << " -> " << e.to;
+                }
             }
         }
     }

@@ -80,6 +80,7 @@ TEST(MainWindow, FrameAndMenuAsDesigned)
         {w.I1, "导入武将…", "", false},
         {w.C1, "复制武将", "Ctrl+C", false},
         {w.P1, "粘贴武将", "Ctrl+V", false},
+        {w.RelationsAction, "关系图…", "", false},
     };
     for (const Item& item : items) {
         EXPECT_EQ(item.action->text(), QString::fromUtf8(item.caption));
@@ -99,7 +100,10 @@ TEST(MainWindow, FrameAndMenuAsDesigned)
               (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")),
                                    QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
     EXPECT_EQ(w.menuBar()->actions(),
-              (QList<QAction*>{w.F1->menuAction(), w.E1->menuAction(), w.D1->menuAction(), w.A1}));
+              (QList<QAction*>{w.F1->menuAction(), w.E1->menuAction(), w.D1->menuAction(),
+                               w.ViewMenu->menuAction(), w.A1}));
+    EXPECT_EQ(w.ViewMenu->title(), QStringLiteral("查看(&V)"));
+    EXPECT_EQ(w.ViewMenu->actions(), QList<QAction*>{w.RelationsAction});
     // The status bar adds its height below the client area.
     EXPECT_EQ(w.height(), 602 + w.menuBar()->height() + w.statusBar()->height());
     EXPECT_EQ(w.statusBar()->geometry().top(), w.centralWidget()->geometry().bottom() + 1);
