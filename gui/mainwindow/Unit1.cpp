@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 #include <QUndoStack>
 
+#include "core/common/LocalPaths.h"
 #include "core/common/UserSettings.h"
 #include "core/document/Changes.h"
 #include "core/game/SaveFolder.h"
@@ -325,9 +326,10 @@ int TForm1::askChangedElsewhere(const FileContent& theirs)
 {
     // Return and Esc both cancel: a key pressed out of habit neither writes over the other
     // program's file nor throws away the records in memory.
-    return dialogs_.ask(
-        this, changedElsewhereQuestion(document_.path(), theirs, document_.image(), codeTables_),
-        kChangedElsewhereButtons, CancelCommand, CancelCommand);
+    return dialogs_.ask(this,
+                        changedElsewhereQuestion(shownPath(document_.path()), theirs,
+                                                 document_.image(), codeTables_),
+                        kChangedElsewhereButtons, CancelCommand, CancelCommand);
 }
 
 bool TForm1::saveChecked()
@@ -358,7 +360,7 @@ bool TForm1::saveChecked()
     }
     showChangeState();
     statusLine_->showNote(QStringLiteral("已保存 %1%2")
-                              .arg(QFileInfo(document_.path()).fileName(),
+                              .arg(QFileInfo(shownPath(document_.path())).fileName(),
                                    backedUp ? QStringLiteral("（已备份）") : QString()),
                           5000);
     return true;
@@ -399,7 +401,8 @@ void TForm1::showLoadedFile()
     // A new start: nothing to undo into another file, and no edits of its officers yet.
     undoStack_->clear();
     shownSlot_.reset();
-    statusLine_->setPath(document_.path());
+    // A stand-in path (a folder named in GBK bytes) is shown as the user spelled it.
+    statusLine_->setPath(shownPath(document_.path()));
     const auto names = fillOfficerList(ListView1, document_.image(), codeTables_);
     roster_->renameCustomOfficers(names);
     {
@@ -428,7 +431,8 @@ QString TForm1::openDialogStart() const
 
 void TForm1::rememberOpenedFile(const QString& path) const
 {
-    if (!places_.configFolder.isEmpty()) {
+    // A stand-in names the file only while this program runs.
+    if (!places_.configFolder.isEmpty() && !isStandInPath(path)) {
         // The open dialog's convenience only: a settings file that cannot be written is no
         // reason to trouble the user.
         userSettingsIn(places_.configFolder)
@@ -440,7 +444,7 @@ void TForm1::updateTitle()
 {
     QString title = QString::fromLatin1(kProductName) + QString::fromLatin1(kCaptionVersion);
     if (document_.isOpen()) {
-        title += QStringLiteral(" - ") + QFileInfo(document_.path()).fileName();
+        title += QStringLiteral(" - ") + QFileInfo(shownPath(document_.path())).fileName();
         if (document_.hasUnsavedChanges()) {
             title += u'*';
         }

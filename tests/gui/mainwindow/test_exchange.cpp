@@ -22,6 +22,8 @@
 #include <QUndoStack>
 #include <gtest/gtest.h>
 
+#include "core/common/LocalPaths.h"
+#include "core/common/UserSettings.h"
 #include "core/document/Changes.h"
 #include "core/exchange/OfficerExchange.h"
 #include "gui/dialogs/ImportDialog.h"
@@ -397,11 +399,20 @@ TEST(Exchange, ADroppedOfficerFileOpensAfterTheQuestionAndADroppedDocumentImport
     EXPECT_TRUE(f.dialogs.errors().empty());
 }
 
-// A file manager drops a file in a folder named in GBK bytes (三国) as a URL of those bytes.
+// A file manager drops a file in a folder named in GBK bytes (三国) as a URL of those bytes. It
+// opens through a stand-in path, which names it only while the program runs: the status bar
+// shows the user's spelling, and the open dialog keeps starting from the file opened before.
 TEST(Exchange, ADroppedOfficerFileInAFolderNamedInGbkOpens)
 {
     MainWindowFixture f;
     TForm1& w = f.start();
+    f.open(f.officerFilePath);
+    const auto lastOpened = [&] {
+        return userSettingsIn(f.dir.filePath(QStringLiteral("config")))
+            ->value(QStringLiteral("open/lastFile"))
+            .toString();
+    };
+    ASSERT_EQ(lastOpened(), f.officerFilePath);
     const QByteArray folder = QFile::encodeName(f.dir.path()) + "/\xC8\xFD\xB9\xFA";
     ASSERT_EQ(mkdir(folder.constData(), 0700), 0);
     const QByteArray file = folder + "/MakeData.s11";
@@ -416,6 +427,12 @@ TEST(Exchange, ADroppedOfficerFileInAFolderNamedInGbkOpens)
     EXPECT_TRUE(w.document().isOpen());
     EXPECT_EQ(w.ListView1->topLevelItemCount(), kSlotCount);
     EXPECT_EQ(QFileInfo(w.document().path()).fileName(), QStringLiteral("MakeData.s11"));
+    ASSERT_TRUE(isStandInPath(w.document().path()));
+
+    EXPECT_EQ(lastOpened(), f.officerFilePath) << "the stand-in is not remembered";
+    const QString spelled = QFile::decodeName(file); // U+FFFD for each byte that is not UTF-8
+    EXPECT_EQ(w.statusLine().pathText(), QDir::toNativeSeparators(spelled));
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral(" - MakeData.s11")));
 }
 
 TEST(Exchange, ADroppedDocumentTooLargeToImportNamesBothSizesAndIsNotRead)
