@@ -152,13 +152,14 @@ int QtDialogs::ask(QWidget* parent, const QString& text, const QStringList& butt
 }
 
 int QtDialogs::askWithOption(QWidget* parent, const QString& text, const QStringList& buttons,
-                             const QString& option, bool& checked)
+                             int defaultButton, int escapeButton, const QString& option,
+                             bool& checked)
 {
     QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::NoButton, parent);
     auto* check = new QCheckBox(option, &box);
     check->setChecked(checked);
     box.setCheckBox(check);
-    const int chosen = askIn(box, buttons, 0, -1);
+    const int chosen = askIn(box, buttons, defaultButton, escapeButton);
     if (chosen >= 0) {
         checked = check->isChecked();
     }

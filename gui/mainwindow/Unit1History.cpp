@@ -208,7 +208,8 @@ bool TForm1::settleUnconfirmedEdits()
     }
     const QStringList buttons{QStringLiteral("确认"), QStringLiteral("放弃"),
                               QStringLiteral("取消")};
-    switch (dialogs_.ask(this, kUnconfirmedQuestion, buttons)) {
+    // Return confirms, as the button beside the form does; Esc and closing the box cancel.
+    switch (dialogs_.ask(this, kUnconfirmedQuestion, buttons, 0, 2)) {
     case 0:
         commitForm(); // a refused commit throws and stops the command
         return true;

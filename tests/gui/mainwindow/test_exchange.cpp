@@ -164,6 +164,21 @@ TEST(Exchange, AllOfficersOutOfOneFileAndIntoAnotherThroughTheMenusAndUndoneAgai
     }
 }
 
+TEST(Exchange, EscOnTheExportQuestionCancelsTheExport)
+{
+    MainWindowFixture f;
+    TForm1& w = f.start();
+    f.open(f.officerFilePath);
+    select(w, 850);
+    f.dialogs.askAnswers.push_back(-1); // the box closed, as Esc closes it
+    w.J1->trigger();
+    ASSERT_EQ(f.dialogs.count(ScriptedDialogs::Shown::Ask), 1);
+    ASSERT_EQ(f.dialogs.lastButtons.size(), 3);
+    EXPECT_EQ(f.dialogs.lastButtons.value(f.dialogs.lastEscapeButton), QStringLiteral("取消"));
+    EXPECT_EQ(f.dialogs.lastDefaultButton, 0) << "Return exports this officer";
+    EXPECT_EQ(f.dialogs.count(ScriptedDialogs::Shown::SaveFile), 0) << "no file is asked for";
+}
+
 TEST(Exchange, ThisOfficerIsExportedAloneAndGoesIntoTheSelectedSlotWhenAsked)
 {
     MainWindowFixture f;
@@ -324,6 +339,7 @@ TEST(Exchange, PastingOverANamedOfficerAsksFirst)
     EXPECT_EQ(f.dialogs.shown.back().text,
               QStringLiteral("武将 851 苏婉 已有名字，要用剪贴板中的武将替换它吗？"));
     EXPECT_EQ(f.dialogs.lastButtons, (QStringList{QStringLiteral("替换"), QStringLiteral("取消")}));
+    EXPECT_EQ(f.dialogs.lastEscapeButton, 1) << "Esc and closing the box cancel";
     EXPECT_EQ(recordOf(w.document().image(), 851), was);
     EXPECT_EQ(w.undoStack().count(), 0);
 
