@@ -724,7 +724,7 @@ public:
     void storeNumber(const Place& at, OfficerRecord work, const FieldMeaning& m, double value,
                      const QString& shown)
     {
-        const int max = m.field.size == 2 ? 0xFFFF : 0xFF;
+        const int max = largestNumber(m);
         if (value < 0 || value > max) {
             report(at, labelOf(m), shown, QStringLiteral("须在 0 到 %1 之间").arg(max));
             return;
@@ -757,8 +757,9 @@ public:
     {
         if (!number) {
             set(work, m, kNoOfficer);
-        } else if (*number < 0 || *number > 0xFFFF) {
-            report(at, labelOf(m), shown, QStringLiteral("须是 0 到 65535 之间的武将编号"));
+        } else if (*number < 0 || *number > largestNumber(m)) {
+            report(at, labelOf(m), shown,
+                   QStringLiteral("须是 0 到 %1 之间的武将编号").arg(largestNumber(m)));
         } else {
             set(work, m, int(*number));
         }
