@@ -887,21 +887,8 @@ public:
                 isNamedOfficer(result.image.record(slot))) {
                 continue;
             }
-            for (int other = 1; other <= kSlotCount; ++other) {
-                const ConstOfficerRecord rec = result.image.record(other);
-                if (!isNamedOfficer(rec)) {
-                    continue;
-                }
-                for (const FieldMeaning& m : kFieldMeanings) {
-                    if (m.kind == Meaning::Officer && storedValue(rec, m) == d.number) {
-                        report(
-                            d.at, labelOf(meaningOf(familyName)), {},
-                            QStringLiteral("清空了武将 %1 的名字，但武将 %2 的“%3”仍指向这个位置")
-                                .arg(d.number)
-                                .arg(officerOfSlot(other))
-                                .arg(m.label));
-                    }
-                }
+            for (const Reference& r : referencesTo(result.image, d.number)) {
+                report(d.at, labelOf(meaningOf(familyName)), {}, clearedNameProblem(d.number, r));
             }
         }
         if (!problems.isEmpty()) {
