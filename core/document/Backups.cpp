@@ -299,7 +299,7 @@ QString damageOf(qint64 size)
     if (size < static_cast<qint64>(kMinimumFileSize)) {
         return QStringLiteral("短于新武将档");
     }
-    if (size > kLargestOfficerFile) {
+    if (size > kMaximumFileSize) {
         return QStringLiteral("大于任何新武将档");
     }
     return {};

@@ -20,10 +20,6 @@ namespace veltrane {
 inline constexpr int kDefaultBackupCount = 30;
 inline constexpr char kBackupCountKey[] = "Backups/count";
 
-// No officer file is larger (the game's own is 113,640 bytes): a file named like a backup but
-// longer is not one, and is never read whole.
-inline constexpr qint64 kLargestOfficerFile = 1024 * 1024;
-
 // QStandardPaths' AppDataLocation + "/backups": ~/.local/share/Veltrane/backups for a user.
 QString defaultBackupsRoot();
 

@@ -90,12 +90,6 @@ std::vector<BatchField> makeBatchFields()
     return out;
 }
 
-// What the form accepts for a number field (numberOfText holds the same bound).
-int largestNumber(const FieldMeaning& m)
-{
-    return m.field.size == 2 ? 0xFFFF : 0xFF;
-}
-
 QString opWord(BatchOp op)
 {
     switch (op) {

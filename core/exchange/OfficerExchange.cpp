@@ -724,7 +724,7 @@ public:
     void storeNumber(const Place& at, OfficerRecord work, const FieldMeaning& m, double value,
                      const QString& shown)
     {
-        const int max = m.field.size == 2 ? 0xFFFF : 0xFF;
+        const int max = largestNumber(m);
         if (value < 0 || value > max) {
             report(at, labelOf(m), shown, QStringLiteral("须在 0 到 %1 之间").arg(max));
             return;
@@ -757,8 +757,9 @@ public:
     {
         if (!number) {
             set(work, m, kNoOfficer);
-        } else if (*number < 0 || *number > 0xFFFF) {
-            report(at, labelOf(m), shown, QStringLiteral("须是 0 到 65535 之间的武将编号"));
+        } else if (*number < 0 || *number > largestNumber(m)) {
+            report(at, labelOf(m), shown,
+                   QStringLiteral("须是 0 到 %1 之间的武将编号").arg(largestNumber(m)));
         } else {
             set(work, m, int(*number));
         }
@@ -886,21 +887,8 @@ public:
                 isNamedOfficer(result.image.record(slot))) {
                 continue;
             }
-            for (int other = 1; other <= kSlotCount; ++other) {
-                const ConstOfficerRecord rec = result.image.record(other);
-                if (!isNamedOfficer(rec)) {
-                    continue;
-                }
-                for (const FieldMeaning& m : kFieldMeanings) {
-                    if (m.kind == Meaning::Officer && storedValue(rec, m) == d.number) {
-                        report(
-                            d.at, labelOf(meaningOf(familyName)), {},
-                            QStringLiteral("清空了武将 %1 的名字，但武将 %2 的“%3”仍指向这个位置")
-                                .arg(d.number)
-                                .arg(officerOfSlot(other))
-                                .arg(m.label));
-                    }
-                }
+            for (const Reference& r : referencesTo(result.image, d.number)) {
+                report(d.at, labelOf(meaningOf(familyName)), {}, clearedNameProblem(d.number, r));
             }
         }
         if (!problems.isEmpty()) {

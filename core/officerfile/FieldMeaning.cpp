@@ -79,7 +79,7 @@ int numberOfText(const FieldMeaning& m, const QString& text)
                              ? QStringLiteral("“%1”须填写一个整数。").arg(m.label)
                              : QStringLiteral("“%1”须是整数，“%2”不是整数。").arg(m.label, text));
     }
-    const int max = m.field.size == 2 ? 0xFFFF : 0xFF;
+    const int max = largestNumber(m);
     if (*value < 0 || *value > max) {
         throw StoreError(QStringLiteral("“%1”须在 0 到 %2 之间，%3 超出了范围。")
                              .arg(m.label)

@@ -196,8 +196,15 @@ int valueOfItem(const FieldMeaning& m, int item);
 // What a cleared choice stores, when the stored value was one of its items.
 int valueOfNoItem(const FieldMeaning& m);
 
+// The largest number the field holds (255 or 65535); the smallest is 0. The one range of a
+// number that the form, the import and a batch change take.
+constexpr int largestNumber(const FieldMeaning& m)
+{
+    return m.field.size == 2 ? 0xFFFF : 0xFF;
+}
+
 // A typed number for a Number8 / Number16 field: an integer (core/officerfile/NumberText.h) from 0
-// to the field's largest value. Throws StoreError naming the field's label otherwise.
+// to largestNumber(m). Throws StoreError naming the field's label otherwise.
 int numberOfText(const FieldMeaning& m, const QString& text);
 
 // What a commit refuses text in a choice box with when it begins none of the box's items.

@@ -43,10 +43,6 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
-// The largest file taken for an officer file: the game's own is 113,640 bytes, and anything far
-// larger is another file, whose stamp and backup would each read and copy all of it.
-inline constexpr qint64 kMaximumFileSize = 1024 * 1024;
-
 // Throws IoError naming the path and the size when the file at `path` is larger than
 // kMaximumFileSize. A path where no file stands passes, so the open that follows reports why.
 void requireOfficerFileSize(const QString& path);

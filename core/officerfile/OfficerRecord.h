@@ -15,6 +15,10 @@ inline constexpr std::size_t kRecordSize = 757;
 inline constexpr int kSlotCount = 150;
 inline constexpr std::size_t kImageSize = kRecordSize * kSlotCount;       // 113,550
 inline constexpr std::size_t kMinimumFileSize = kHeaderSize + kImageSize; // 113,640
+// The largest file taken for an officer file, well over the game's own: anything far larger is
+// another file, whose stamp and backup would each read and copy all of it. The open refuses it,
+// and a backup longer than it is no backup.
+inline constexpr std::int64_t kMaximumFileSize = 1024 * 1024;
 
 inline constexpr int kFirstOfficerNumber = 850;
 inline constexpr int kLastOfficerNumber = 999;

@@ -108,4 +108,29 @@ std::optional<ValueProblem> valueProblem(const OfficerFile& file, ConstOfficerRe
     }
 }
 
+std::vector<Reference> referencesTo(const OfficerFile& file, int number)
+{
+    std::vector<Reference> out;
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        const ConstOfficerRecord rec = file.record(slot);
+        if (!isNamedOfficer(rec)) {
+            continue;
+        }
+        for (const FieldMeaning& m : kFieldMeanings) {
+            if (m.kind == Meaning::Officer && storedValue(rec, m) == number) {
+                out.push_back({slot, &m});
+            }
+        }
+    }
+    return out;
+}
+
+QString clearedNameProblem(int number, const Reference& r)
+{
+    return QStringLiteral("清空了武将 %1 的名字，但武将 %2 的“%3”仍指向这个位置")
+        .arg(number)
+        .arg(officerOfSlot(r.slot))
+        .arg(r.meaning->label);
+}
+
 } // namespace veltrane

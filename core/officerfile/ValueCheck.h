@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include <QString>
 
@@ -44,5 +45,20 @@ bool isNamedOfficer(ConstOfficerRecord rec);
 // none.
 std::optional<ValueProblem> valueProblem(const OfficerFile& file, ConstOfficerRecord rec,
                                          const FieldMeaning& m, const CodeTables& tables);
+
+// A reference a named officer holds: the officer's slot and the reference's field.
+struct Reference
+{
+    int slot;
+    const FieldMeaning* meaning;
+};
+
+// The references the named officers of `file` hold to officer `number`: what an edit that clears
+// its name would leave pointing at an empty slot.
+std::vector<Reference> referencesTo(const OfficerFile& file, int number);
+
+// Why an edit that clears the name of officer `number` is refused while `r` refers to it:
+// "清空了武将 850 的名字，但武将 851 的“父亲”仍指向这个位置".
+QString clearedNameProblem(int number, const Reference& r);
 
 } // namespace veltrane

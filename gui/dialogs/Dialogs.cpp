@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QSplitter>
 
+#include "core/game/SaveFolder.h"
+
 namespace veltrane {
 
 namespace {
@@ -73,6 +75,13 @@ void nameSidebarPlaces(QFileDialog& dialog, const std::vector<SidebarPlace>& pla
     rename();
     QObject::connect(model, &QAbstractItemModel::dataChanged, &dialog, rename);
     QObject::connect(model, &QAbstractItemModel::rowsInserted, &dialog, rename);
+}
+
+// Qt keeps the folder browser's places in its file dialogs' sidebars too, where they would show
+// under their folders' names ("common"): they get the browser's names there as well.
+void nameGamePlaces(QFileDialog& dialog)
+{
+    nameSidebarPlaces(dialog, gameFolderBrowserPlaces(QDir::homePath()));
 }
 
 // Qt's sidebar is narrower than its places' names ("commo…"): wide enough for the longest.
@@ -152,13 +161,14 @@ int QtDialogs::ask(QWidget* parent, const QString& text, const QStringList& butt
 }
 
 int QtDialogs::askWithOption(QWidget* parent, const QString& text, const QStringList& buttons,
-                             const QString& option, bool& checked)
+                             int defaultButton, int escapeButton, const QString& option,
+                             bool& checked)
 {
     QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::NoButton, parent);
     auto* check = new QCheckBox(option, &box);
     check->setChecked(checked);
     box.setCheckBox(check);
-    const int chosen = askIn(box, buttons, 0, -1);
+    const int chosen = askIn(box, buttons, defaultButton, escapeButton);
     if (chosen >= 0) {
         checked = check->isChecked();
     }
@@ -176,6 +186,7 @@ std::optional<QString> QtDialogs::openFile(QWidget* parent, const QString& start
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::ReadOnly, false);
+    nameGamePlaces(dialog);
     widenSidebar(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
@@ -211,6 +222,7 @@ std::optional<QString> QtDialogs::saveFile(QWidget* parent, const QString& start
     dialog.selectNameFilter(chosen);
     takeSuffix(chosen);
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, takeSuffix);
+    nameGamePlaces(dialog);
     widenSidebar(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;

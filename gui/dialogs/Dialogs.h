@@ -39,10 +39,11 @@ public:
     {
         return ask(parent, text, buttons, 0, -1);
     }
-    // A question (the first button the default) with a check box `option` under the text;
+    // A question, its buttons as ask() has them, with a check box `option` under the text;
     // `checked` is its state on entry and, when a button was chosen, as the user left it.
     virtual int askWithOption(QWidget* parent, const QString& text, const QStringList& buttons,
-                              const QString& option, bool& checked) = 0;
+                              int defaultButton, int escapeButton, const QString& option,
+                              bool& checked) = 0;
     // Open-file dialog; nullopt when cancelled.
     virtual std::optional<QString> openFile(QWidget* parent, const QString& startFolder,
                                             const QString& filter) = 0;
@@ -73,7 +74,8 @@ public:
     int ask(QWidget* parent, const QString& text, const QStringList& buttons, int defaultButton,
             int escapeButton) override;
     int askWithOption(QWidget* parent, const QString& text, const QStringList& buttons,
-                      const QString& option, bool& checked) override;
+                      int defaultButton, int escapeButton, const QString& option,
+                      bool& checked) override;
     std::optional<QString> openFile(QWidget* parent, const QString& startFolder,
                                     const QString& filter) override;
     std::optional<QString> saveFile(QWidget* parent, const QString& startPath,

@@ -12,6 +12,7 @@
 #include "core/common/IoError.h"
 #include "core/officerfile/OfficerNames.h"
 #include "core/officerfile/OfficerText.h"
+#include "core/officerfile/ValueCheck.h"
 #include "gui/form/ChoiceBoxes.h"
 #include "gui/form/FormBindings.h"
 #include "gui/form/FormNotes.h"
@@ -82,13 +83,15 @@ bool OfficerEditor::commitSelected(OfficerFile& file, int currentPortrait,
     if (!slot) {
         return false;
     }
-    const OfficerRecord rec = file.record(*slot);
+    RecordBytes stored;
     try {
-        commit(rec, currentPortrait);
+        stored = commit(file, *slot, currentPortrait);
     } catch (const RefusedControl& refusal) {
         pointAt(refusal);
         throw;
     }
+    const OfficerRecord rec = file.record(*slot);
+    std::copy(stored.begin(), stored.end(), rec.begin());
     refreshOfficer(roster_, form_.ListView1->selectedItems().front(), rec, *slot, tables_);
     // Shown again, so what the record now holds (a name cut to four bytes) is what the user sees.
     show(rec, portraitStep);
@@ -163,18 +166,19 @@ void OfficerEditor::show(ConstOfficerRecord rec, const PortraitStep& portraitSte
     }
 }
 
-void OfficerEditor::commit(OfficerRecord rec, int currentPortrait) const
+OfficerEditor::RecordBytes OfficerEditor::commit(const OfficerFile& file, int slot,
+                                                 int currentPortrait) const
 {
     if (!shownWhole_) {
         throw RefusedControl(
             StoreError(QStringLiteral("武将资料未能完整显示，不能确认。请在列表中重新选择武将。")),
             RefusedControl::kWholeForm);
     }
-    // Every store goes to a copy first, so a refused box leaves the record as it was.
-    std::array<std::uint8_t, kRecordSize> copy;
-    std::copy(rec.begin(), rec.end(), copy.begin());
+    // Every store goes to a copy, so a refused box leaves the record as it was.
+    RecordBytes copy;
+    const ConstOfficerRecord before = file.record(slot);
+    std::copy(before.begin(), before.end(), copy.begin());
     const OfficerRecord work(copy);
-    const ConstOfficerRecord before(rec);
 
     for (std::size_t i = 0; i < std::size(kFormBindings); ++i) {
         try {
@@ -183,7 +187,47 @@ void OfficerEditor::commit(OfficerRecord rec, int currentPortrait) const
             throw RefusedControl(e, i);
         }
     }
-    std::copy(copy.begin(), copy.end(), rec.begin());
+    requireValidChanges(file, slot, work, before);
+    return copy;
+}
+
+void OfficerEditor::requireValidChanges(const OfficerFile& file, int slot, ConstOfficerRecord work,
+                                        ConstOfficerRecord before) const
+{
+    // References are judged against the officers as they are after the commit: this one may
+    // have just been given its name, or have lost it.
+    OfficerFile after = file;
+    std::copy(work.begin(), work.end(), after.record(slot).begin());
+    std::size_t familyNameBinding = 0;
+    for (std::size_t i = 0; i < std::size(kFormBindings); ++i) {
+        const FormBinding& b = kFormBindings[i];
+        const FieldMeaning& m = *b.meaning;
+        familyNameBinding = m.field.offset == familyName.offset ? i : familyNameBinding;
+        const auto now = bytesOf(work, m.field);
+        if (std::equal(now.begin(), now.end(), bytesOf(before, m.field).begin())) {
+            continue; // left as it was: kept, whatever it holds
+        }
+        const std::optional<ValueProblem> problem = valueProblem(after, work, m, tables_);
+        if (!problem) {
+            continue;
+        }
+        // An emptied box whose list has no "无" would store a value outside the list.
+        const bool emptied = problem->fault == ValueFault::NotInList &&
+                             std::holds_alternative<QComboBox * FC::*>(b.control) &&
+                             controlOf<QComboBox>(form_, b)->currentText().isEmpty();
+        throw RefusedControl(
+            StoreError(emptied ? QStringLiteral("“%1”须从列表中选一项，不能留空。").arg(m.label)
+                               : problem->about(m.label) + u'。'),
+            i);
+    }
+    if (isNamedOfficer(before) && !isNamedOfficer(work)) {
+        const int number = officerOfSlot(slot);
+        const std::vector<Reference> references = referencesTo(after, number);
+        if (!references.empty()) {
+            throw RefusedControl(StoreError(clearedNameProblem(number, references.front()) + u'。'),
+                                 familyNameBinding);
+        }
+    }
 }
 
 void OfficerEditor::store(OfficerRecord work, ConstOfficerRecord before, const FormBinding& b,

@@ -3,6 +3,7 @@
 // commit's order; what each value means comes from the field-meaning table beneath it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -63,14 +64,20 @@ public:
     // after a commit, a second signal of one click): the user has been told.
     void show(ConstOfficerRecord rec, const PortraitStep& portraitStep);
 
-    // Writes the form into `rec`, all or nothing: on a RefusedControl (a number that is no
-    // integer or does not fit its field, a character that cannot be stored, text in a choice box
-    // that begins none of its items) no byte of `rec` changes. What the user left as it was
-    // shown survives unchanged: a choice box left empty because its stored value lies outside
-    // the list, and a name or biography whose text is untouched. Refused unless the last show
-    // filled every control, so a show that failed part-way never commits another officer's
-    // values. Changes no control: the form's checks call it as well.
-    void commit(OfficerRecord rec, int currentPortrait) const;
+    using RecordBytes = std::array<std::uint8_t, kRecordSize>;
+
+    // The record of `slot` in `file` with the form written into it, all or nothing: a
+    // RefusedControl (a number that is no integer or does not fit its field, a character that
+    // cannot be stored, text in a choice box that begins none of its items) gives nothing. A
+    // value the commit changes must also meet the rules the file check and the import hold it
+    // to (core/officerfile/ValueCheck.h), its references judged with this record in place: no
+    // reference to a custom officer without a name, no emptied choice whose list has no "无",
+    // no cleared name that a named officer still refers to. What the user left as it was shown
+    // survives unchanged, even where it breaks those rules: a choice box left empty because its
+    // stored value lies outside the list, and a name or biography whose text is untouched.
+    // Refused unless the last show filled every control, so a show that failed part-way never
+    // commits another officer's values. Changes no control: the form's checks call it as well.
+    RecordBytes commit(const OfficerFile& file, int slot, int currentPortrait) const;
 
     // After a refused "确认": the focus in the control that refused, its text selected, so the
     // user sees which of the 30 choice boxes is meant; the officer list for the whole form.
@@ -96,6 +103,8 @@ private:
 
     void store(OfficerRecord work, ConstOfficerRecord before, const FormBinding& b,
                int currentPortrait) const;
+    void requireValidChanges(const OfficerFile& file, int slot, ConstOfficerRecord work,
+                             ConstOfficerRecord before) const;
     bool untouched(ConstOfficerRecord rec, const Field& field, const QString& text) const;
     void remember(ConstOfficerRecord rec, const Field& field, const QString& text);
 

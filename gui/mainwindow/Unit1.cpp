@@ -336,9 +336,10 @@ int TForm1::askChangedElsewhere(const FileContent& theirs)
 {
     // Return and Esc both cancel: a key pressed out of habit neither writes over the other
     // program's file nor throws away the records in memory.
-    return dialogs_.ask(
-        this, changedElsewhereQuestion(document_.path(), theirs, document_.image(), codeTables_),
-        kChangedElsewhereButtons, CancelCommand, CancelCommand);
+    return dialogs_.ask(this,
+                        changedElsewhereQuestion(shownPath(document_.path()), theirs,
+                                                 document_.image(), codeTables_),
+                        kChangedElsewhereButtons, CancelCommand, CancelCommand);
 }
 
 bool TForm1::saveChecked()
@@ -369,7 +370,7 @@ bool TForm1::saveChecked()
     }
     showChangeState();
     statusLine_->showNote(QStringLiteral("已保存 %1%2")
-                              .arg(QFileInfo(document_.path()).fileName(),
+                              .arg(QFileInfo(shownPath(document_.path())).fileName(),
                                    backedUp ? QStringLiteral("（已备份）") : QString()),
                           5000);
     return true;
@@ -412,7 +413,8 @@ void TForm1::showLoadedFile()
     droppedSteps_ = 0;
     shownSlot_.reset();
     refreshRelations();
-    statusLine_->setPath(document_.path());
+    // A stand-in path (a folder named in GBK bytes) is shown as the user spelled it.
+    statusLine_->setPath(shownPath(document_.path()));
     const auto names = fillOfficerList(ListView1, document_.image(), codeTables_);
     roster_->renameCustomOfficers(names);
     {
@@ -445,7 +447,9 @@ void TForm1::rememberOpenedFile(const QString& path)
     const QString opened = QFileInfo(document_.path()).absoluteFilePath();
     const bool recentChanges =
         !isStandInPath(path) && recentFiles_.value(0) != QFileInfo(path).absoluteFilePath();
-    const bool lastChanges = !places_.configFolder.isEmpty() && lastOpened_ != opened;
+    // A stand-in names the file only while this program runs.
+    const bool lastChanges =
+        !places_.configFolder.isEmpty() && !isStandInPath(path) && lastOpened_ != opened;
     if (!recentChanges && !lastChanges) {
         return; // opening the same file again: the settings file is neither read nor written
     }
@@ -468,7 +472,7 @@ void TForm1::updateTitle()
 {
     QString title = QString::fromLatin1(kProductName) + QString::fromLatin1(kCaptionVersion);
     if (document_.isOpen()) {
-        title += QStringLiteral(" - ") + QFileInfo(document_.path()).fileName();
+        title += QStringLiteral(" - ") + QFileInfo(shownPath(document_.path())).fileName();
         if (document_.hasUnsavedChanges()) {
             title += u'*';
         }

@@ -144,7 +144,8 @@ void TForm1::J1Click()
                 QStringLiteral("导出当前武将 %1，还是全部%2名武将？")
                     .arg(numberedName(*slot))
                     .arg(kSlotCount),
-                buttons, QStringLiteral("CSV 包含原始数据列（把武将原样搬到另一个新武将档时用）"),
+                buttons, 0, 2, // Esc and closing the box cancel
+                QStringLiteral("CSV 包含原始数据列（把武将原样搬到另一个新武将档时用）"),
                 options.csvRaw)) {
             case 0:
                 numbers = {officerOfSlot(*slot)};
@@ -296,10 +297,11 @@ void TForm1::P1Click()
         }
         if (hasName(now.record(*slot))) {
             const QStringList buttons{QStringLiteral("替换"), QStringLiteral("取消")};
+            // Esc and closing the box cancel; Return replaces, which 撤销 takes back.
             if (dialogs_.ask(this,
                              QStringLiteral("武将 %1 已有名字，要用剪贴板中的武将替换它吗？")
                                  .arg(numberedName(*slot)),
-                             buttons) != 0) {
+                             buttons, 0, 1) != 0) {
                 return;
             }
         }

@@ -130,9 +130,10 @@ void TForm1::commitForm()
     }
     OfficerFile next = document_.image();
     try {
-        editor().commit(next.record(*slot), currentPortrait_); // a refusal changes nothing
+        const auto stored = editor().commit(next, *slot, currentPortrait_);
+        std::copy(stored.begin(), stored.end(), next.record(*slot).begin());
     } catch (const RefusedControl& refusal) {
-        editor().pointAt(refusal);
+        editor().pointAt(refusal); // a refusal changes nothing
         throw;
     }
     const QString name = officerNames(next.record(*slot), *slot, codeTables_).display;
@@ -157,15 +158,11 @@ void TForm1::revertOfficer(int number)
 
 std::optional<std::array<std::uint8_t, kRecordSize>> TForm1::wouldStore(int slot)
 {
-    std::array<std::uint8_t, kRecordSize> work;
-    const ConstOfficerRecord rec = document_.image().record(slot);
-    std::copy(rec.begin(), rec.end(), work.begin());
     try {
-        editor().commit(OfficerRecord(work), currentPortrait_);
+        return editor().commit(document_.image(), slot, currentPortrait_);
     } catch (const StoreError&) {
         return std::nullopt;
     }
-    return work;
 }
 
 void TForm1::rememberShownOfficer()
@@ -217,7 +214,8 @@ bool TForm1::settleUnconfirmedEdits()
     }
     const QStringList buttons{QStringLiteral("确认"), QStringLiteral("放弃"),
                               QStringLiteral("取消")};
-    switch (dialogs_.ask(this, kUnconfirmedQuestion, buttons)) {
+    // Return confirms, as the button beside the form does; Esc and closing the box cancel.
+    switch (dialogs_.ask(this, kUnconfirmedQuestion, buttons, 0, 2)) {
     case 0:
         commitForm(); // a refused commit throws and stops the command
         return true;

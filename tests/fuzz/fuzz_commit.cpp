@@ -134,12 +134,15 @@ QString numberText(Input& in)
     return t;
 }
 
-// Commits the form; true when the commit refused what the form holds.
-bool commitRefused(EditorForm& form)
+// Commits the form; true when the commit refused what the form holds, with the reason in `why`.
+bool commitRefused(EditorForm& form, QString* why = nullptr)
 {
     try {
         form.commit();
-    } catch (const StoreError&) {
+    } catch (const StoreError& e) {
+        if (why) {
+            *why = QString::fromUtf8(e.what());
+        }
         return true;
     }
     return false;
@@ -220,10 +223,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool wasListed = combo->currentIndex() >= 0;
         // Set without an edit signal, so the box's index stays on what was shown.
         combo->lineEdit()->setText(typed);
-        const bool refused = commitRefused(form);
+        QString why;
+        const bool refused = commitRefused(form, &why);
         const Record after = current();
-        FUZZ_CHECK(refused == (!typed.isEmpty() && !beginsAnItem(*combo, typed)),
-                   "a choice is refused exactly when its text begins no item");
+        const bool beginsNoItem = !typed.isEmpty() && !beginsAnItem(*combo, typed);
+        // The other custom officers of the image have no names: a reference newly set to one
+        // of them is what the file check reports, and is refused as well.
+        const bool unnamedOfficer =
+            box.field.kind == Kind::Officer && why.contains(QStringLiteral("指向空的武将位置"));
+        FUZZ_CHECK(refused == (beginsNoItem || unnamedOfficer),
+                   "a choice is refused exactly when its text begins no item, or when it picks "
+                   "a custom officer without a name");
         FUZZ_CHECK(onlyInField(after, untouched), "a commit changes only the typed box's field");
         if (refused) {
             FUZZ_CHECK(after == untouched, "a refused commit changes no byte of the record");
@@ -236,6 +246,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             FUZZ_CHECK(combo->currentIndex() >= 0 && combo->currentText().startsWith(typed),
                        "what was stored shows as an item that begins with the text");
+        }
+        if (!refused && box.field.kind == Kind::Officer) {
+            const int at = box.field.offset;
+            const int stored = after[at] | after[at + 1] << 8;
+            const int was = untouched[at] | untouched[at + 1] << 8;
+            FUZZ_CHECK(stored == was || !isCustomOfficer(stored) ||
+                           (slotOfOfficer(stored) == slot && after[familyName.offset] != 0),
+                       "a reference newly set names a custom officer only when it has a name");
         }
         return 0;
     }

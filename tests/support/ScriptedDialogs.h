@@ -36,7 +36,9 @@ public:
     std::deque<std::optional<QString>> saveFileAnswers;
     std::deque<std::optional<QString>> folderAnswers;
     std::deque<SaveAnswer> saveAnswers;
-    std::deque<int> askAnswers;     // button indices; -1 closes the box
+    // Button indices; -1 closes the box, which presses the question's Esc button as a real box
+    // does (-1 again when it has none).
+    std::deque<int> askAnswers;
     std::deque<bool> optionAnswers; // the check box of askWithOption; empty leaves it as it was
     std::deque<DialogStep> dialogSteps;
 
@@ -75,14 +77,16 @@ public:
         if (whileAsking) {
             whileAsking(text);
         }
-        return take(askAnswers, -1);
+        const int answer = take(askAnswers, -1);
+        return answer < 0 ? escapeButton : answer;
     }
     int askWithOption(QWidget* parent, const QString& text, const QStringList& buttons,
-                      const QString& option, bool& checked) override
+                      int defaultButton, int escapeButton, const QString& option,
+                      bool& checked) override
     {
         lastOption = option;
         checked = take(optionAnswers, checked);
-        return ask(parent, text, buttons);
+        return ask(parent, text, buttons, defaultButton, escapeButton);
     }
     std::optional<QString> saveFile(QWidget*, const QString& startPath,
                                     const QString& filter) override

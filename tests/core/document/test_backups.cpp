@@ -229,7 +229,7 @@ TEST(BackupRetention, WhatStaysInTheFolder)
          n3,
          {l0, n1, n3, n4}},
         {"a backup longer than any officer file is damaged, not the oldest",
-         {{l0, kLargestOfficerFile + 1}, {n1, complete}, {n3, complete}},
+         {{l0, kMaximumFileSize + 1}, {n1, complete}, {n3, complete}},
          0,
          "",
          {l0, n1}},

@@ -63,5 +63,46 @@ TEST(QtDialogs, ReturnEscAndClosingGiveTheButtonsTheQuestionNames)
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
 }
 
+// The unsaved-changes question and the question with a check box (the export's) cancel on Esc and
+// on closing the box as well; Return presses 保存 and the first button.
+TEST(QtDialogs, EscAndClosingCancelTheOtherQuestionsAndReturnKeepsTheirDefault)
+{
+    const auto escape = [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); };
+    const auto close = [](QMessageBox& box) { box.close(); };
+    const auto enter = [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); };
+    QtDialogs dialogs;
+    const struct
+    {
+        const char* tag;
+        std::function<void(QMessageBox&)> act;
+        SaveAnswer answer;
+    } saves[] = {{"Esc", escape, SaveAnswer::Cancel},
+                 {"closing", close, SaveAnswer::Cancel},
+                 {"Return", enter, SaveAnswer::Save}};
+    for (const auto& c : saves) {
+        SCOPED_TRACE(c.tag);
+        whenShown(c.act);
+        EXPECT_EQ(dialogs.askSave(nullptr, QStringLiteral("？")), c.answer);
+    }
+
+    const QStringList buttons = {QStringLiteral("当前武将"), QStringLiteral("全部"),
+                                 QStringLiteral("取消")};
+    const struct
+    {
+        const char* tag;
+        std::function<void(QMessageBox&)> act;
+        int answer;
+    } options[] = {{"Esc", escape, 2}, {"closing", close, 2}, {"Return", enter, 0}};
+    for (const auto& c : options) {
+        SCOPED_TRACE(c.tag);
+        whenShown(c.act);
+        bool checked = false;
+        EXPECT_EQ(dialogs.askWithOption(nullptr, QStringLiteral("？"), buttons, 0, 2,
+                                        QStringLiteral("选项"), checked),
+                  c.answer);
+    }
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+}
+
 } // namespace
 } // namespace veltrane

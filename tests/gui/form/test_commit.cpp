@@ -1,5 +1,6 @@
 // Committing the form: every store through its rule, all or nothing, what the user left alone
 // surviving byte for byte, and the roster and the list row following the record.
+#include <functional>
 #include <random>
 
 #include <QApplication>
@@ -239,7 +240,7 @@ TEST_F(CommitFixture, ChoicesStoreTheirValues)
         {"skill 无", &FormControls::ComboBox2, skill, 100, 255},
         {"father 无", &FormControls::ComboBox24, father, 1000, 0xFFFF},
         {"mother, first roster entry", &FormControls::ComboBox25, mother, 0, 0},
-        {"spouse 新武将1", &FormControls::ComboBox26, spouse, 850, 850},
+        {"spouse 850, a named custom officer", &FormControls::ComboBox26, spouse, 850, 850},
         {"the second 张南", &FormControls::ComboBox28, compatibleOfficer, 429, 429},
         {"sworn sibling 无", &FormControls::ComboBox30, swornSibling2, 1000, 0xFFFF},
         {"last liked", &FormControls::ComboBox35, relationEntry(likedOfficers, 4), 999, 999},
@@ -252,6 +253,11 @@ TEST_F(CommitFixture, ChoicesStoreTheirValues)
         {"strategy", &FormControls::ComboBox12, strategy, 2, 2},
         {"home attachment", &FormControls::ComboBox23, homeAttachment, 2, 2},
     };
+    // The custom officers picked have names: a reference to one without is refused.
+    setField(form.rec(1), familyName, gameText(QStringLiteral("关")));
+    setField(form.rec(kSlotCount), familyName, gameText(QStringLiteral("张")));
+    form.load();
+    form.select(kOfficer);
     for (const Case& c : cases) {
         (form.*c.box)->setCurrentIndex(c.index);
     }
@@ -388,20 +394,71 @@ TEST_F(CommitFixture, WhatTheUserLeftAloneSurvivesByteForByte)
 TEST_F(CommitFixture, ABoxTheUserEmptiedStoresNothingChosen)
 {
     writeU8(rec(), skill, 12);
-    writeU8(rec(), spearAptitude, 2);
     writeU16(rec(), father, 5);
-    writeU8(rec(), voice, 3);
     form.select(kOfficer);
-    for (QComboBox* box : {form.ComboBox2, form.ComboBox13, form.ComboBox24, form.ComboBox20}) {
+    for (QComboBox* box : {form.ComboBox2, form.ComboBox24}) {
         box->lineEdit()->selectAll();
         QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
         EXPECT_EQ(box->currentIndex(), -1) << box->objectName().toStdString();
     }
     ASSERT_EQ(commit(), QString());
     EXPECT_EQ(readU8(rec(), skill), 255);
-    EXPECT_EQ(readU8(rec(), spearAptitude), 4);
     EXPECT_EQ(readU16(rec(), father), 0xFFFF);
-    EXPECT_EQ(readU8(rec(), voice), 255);
+}
+
+// What the file check reports is refused where the commit would store it: a reference to a
+// custom officer without a name, an emptied box whose list has no "无", a cleared name that a
+// named officer still refers to. The box meant gets the focus; no byte changes.
+TEST_F(CommitFixture, AChangedValueTheFileCheckReportsIsRefused)
+{
+    struct Case
+    {
+        const char* tag;
+        std::function<void()> edit;
+        QWidget* meant;
+        QString message;
+    };
+    const Case cases[] = {
+        {"father picks 新武将2, without a name", [&] { form.ComboBox24->setCurrentIndex(851); },
+         form.ComboBox24, QStringLiteral("“父亲”指向空的武将位置 851。")},
+        {"an emptied aptitude",
+         [&] {
+             form.ComboBox13->lineEdit()->selectAll();
+             QTest::keyClick(form.ComboBox13->lineEdit(), Qt::Key_Backspace);
+         },
+         form.ComboBox13, QStringLiteral("“枪兵”须从列表中选一项，不能留空。")},
+        {"an emptied voice",
+         [&] {
+             form.ComboBox20->lineEdit()->selectAll();
+             QTest::keyClick(form.ComboBox20->lineEdit(), Qt::Key_Backspace);
+         },
+         form.ComboBox20, QStringLiteral("“音声”须从列表中选一项，不能留空。")},
+        {"the family name of an officer 853 calls father", [&] { form.Edit15->clear(); },
+         form.Edit15, QStringLiteral("清空了武将 852 的名字，但武将 853 的“父亲”仍指向这个位置。")},
+    };
+    setField(form.rec(4), familyName, gameText(QStringLiteral("刘")));
+    writeU16(form.rec(4), father, kOfficer);
+    writeU8(rec(), spearAptitude, 2);
+    writeU8(rec(), voice, 3);
+    form.load();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        form.select(kOfficer);
+        const OfficerFile image = form.file;
+        form.Edit10->setText(QStringLiteral("99")); // a good change beside
+        c.edit();
+        EXPECT_EQ(commit(), c.message);
+        EXPECT_EQ(form.file, image);
+        EXPECT_EQ(form.window.focusWidget(), c.meant);
+    }
+
+    // Officer 851 named, 850 still without: picking the named one goes through.
+    setField(form.rec(2), familyName, gameText(QStringLiteral("张")));
+    form.load();
+    form.select(kOfficer);
+    form.ComboBox24->setCurrentIndex(851);
+    EXPECT_EQ(commit(), QString());
+    EXPECT_EQ(readU16(rec(), father), 851);
 }
 
 TEST_F(CommitFixture, CharactersThatCannotBeStoredAreRefused)

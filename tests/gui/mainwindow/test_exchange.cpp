@@ -22,6 +22,8 @@
 #include <QUndoStack>
 #include <gtest/gtest.h>
 
+#include "core/common/LocalPaths.h"
+#include "core/common/UserSettings.h"
 #include "core/document/Changes.h"
 #include "core/exchange/OfficerExchange.h"
 #include "gui/dialogs/ImportDialog.h"
@@ -160,6 +162,21 @@ TEST(Exchange, AllOfficersOutOfOneFileAndIntoAnotherThroughTheMenusAndUndoneAgai
         EXPECT_FALSE(w.document().hasUnsavedChanges());
         w.undoStack().clear();
     }
+}
+
+TEST(Exchange, EscOnTheExportQuestionCancelsTheExport)
+{
+    MainWindowFixture f;
+    TForm1& w = f.start();
+    f.open(f.officerFilePath);
+    select(w, 850);
+    f.dialogs.askAnswers.push_back(-1); // the box closed, as Esc closes it
+    w.J1->trigger();
+    ASSERT_EQ(f.dialogs.count(ScriptedDialogs::Shown::Ask), 1);
+    ASSERT_EQ(f.dialogs.lastButtons.size(), 3);
+    EXPECT_EQ(f.dialogs.lastButtons.value(f.dialogs.lastEscapeButton), QStringLiteral("取消"));
+    EXPECT_EQ(f.dialogs.lastDefaultButton, 0) << "Return exports this officer";
+    EXPECT_EQ(f.dialogs.count(ScriptedDialogs::Shown::SaveFile), 0) << "no file is asked for";
 }
 
 TEST(Exchange, ThisOfficerIsExportedAloneAndGoesIntoTheSelectedSlotWhenAsked)
@@ -322,6 +339,7 @@ TEST(Exchange, PastingOverANamedOfficerAsksFirst)
     EXPECT_EQ(f.dialogs.shown.back().text,
               QStringLiteral("武将 851 苏婉 已有名字，要用剪贴板中的武将替换它吗？"));
     EXPECT_EQ(f.dialogs.lastButtons, (QStringList{QStringLiteral("替换"), QStringLiteral("取消")}));
+    EXPECT_EQ(f.dialogs.lastEscapeButton, 1) << "Esc and closing the box cancel";
     EXPECT_EQ(recordOf(w.document().image(), 851), was);
     EXPECT_EQ(w.undoStack().count(), 0);
 
@@ -397,11 +415,20 @@ TEST(Exchange, ADroppedOfficerFileOpensAfterTheQuestionAndADroppedDocumentImport
     EXPECT_TRUE(f.dialogs.errors().empty());
 }
 
-// A file manager drops a file in a folder named in GBK bytes (三国) as a URL of those bytes.
+// A file manager drops a file in a folder named in GBK bytes (三国) as a URL of those bytes. It
+// opens through a stand-in path, which names it only while the program runs: the status bar
+// shows the user's spelling, and the open dialog keeps starting from the file opened before.
 TEST(Exchange, ADroppedOfficerFileInAFolderNamedInGbkOpens)
 {
     MainWindowFixture f;
     TForm1& w = f.start();
+    f.open(f.officerFilePath);
+    const auto lastOpened = [&] {
+        return userSettingsIn(f.dir.filePath(QStringLiteral("config")))
+            ->value(QStringLiteral("open/lastFile"))
+            .toString();
+    };
+    ASSERT_EQ(lastOpened(), f.officerFilePath);
     const QByteArray folder = QFile::encodeName(f.dir.path()) + "/\xC8\xFD\xB9\xFA";
     ASSERT_EQ(mkdir(folder.constData(), 0700), 0);
     const QByteArray file = folder + "/MakeData.s11";
@@ -416,6 +443,12 @@ TEST(Exchange, ADroppedOfficerFileInAFolderNamedInGbkOpens)
     EXPECT_TRUE(w.document().isOpen());
     EXPECT_EQ(w.ListView1->topLevelItemCount(), kSlotCount);
     EXPECT_EQ(QFileInfo(w.document().path()).fileName(), QStringLiteral("MakeData.s11"));
+    ASSERT_TRUE(isStandInPath(w.document().path()));
+
+    EXPECT_EQ(lastOpened(), f.officerFilePath) << "the stand-in is not remembered";
+    const QString spelled = QFile::decodeName(file); // U+FFFD for each byte that is not UTF-8
+    EXPECT_EQ(w.statusLine().pathText(), QDir::toNativeSeparators(spelled));
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral(" - MakeData.s11")));
 }
 
 TEST(Exchange, ADroppedDocumentTooLargeToImportNamesBothSizesAndIsNotRead)

@@ -373,7 +373,7 @@ TEST_F(Safety, TheRestoreListOffersOnlyCompleteBackupsAndReadsNoOtherSize)
     const Planted planted[] = {
         {"the empty name a killed save claimed", 0, false},
         {"three gibibytes named like a backup", qint64(3) << 30, true},
-        {"one byte longer than any officer file", kLargestOfficerFile + 1, true},
+        {"one byte longer than any officer file", kMaximumFileSize + 1, true},
         {"shorter than an officer file", 500, true},
     };
     const QDateTime later = QDateTime::currentDateTimeUtc().addSecs(3600);
@@ -416,7 +416,7 @@ TEST_F(Safety, TheRestoreListOffersOnlyCompleteBackupsAndReadsNoOtherSize)
     EXPECT_TRUE(f.dialogs.errors().empty());
 
     for (const auto& [path, p] : byPath) {
-        if (p->size > kLargestOfficerFile) {
+        if (p->size > kMaximumFileSize) {
             SCOPED_TRACE(p->tag);
             try {
                 readBackup(path);

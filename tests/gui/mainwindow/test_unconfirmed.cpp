@@ -100,6 +100,8 @@ TEST(UnconfirmedTyping, EveryCommandAsksAndTheAnswerDecides)
             EXPECT_EQ(f.dialogs.lastButtons,
                       (QStringList{QStringLiteral("确认"), QStringLiteral("放弃"),
                                    QStringLiteral("取消")}));
+            EXPECT_EQ(f.dialogs.lastDefaultButton, Confirm) << "Return confirms";
+            EXPECT_EQ(f.dialogs.lastEscapeButton, Cancel) << "Esc and closing the box cancel";
             EXPECT_TRUE(f.dialogs.errors().empty());
             if (answer == Cancel) {
                 EXPECT_EQ(f.dialogs.count(Shown::AskSave), 0);
