@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "cli/Check.h"
 #include "cli/Console.h"
 #include "cli/Differences.h"
 #include "cli/Json.h"
@@ -24,6 +23,7 @@
 #include "core/common/RegularFile.h"
 #include "core/document/Backups.h"
 #include "core/document/Changes.h"
+#include "core/document/FileCheck.h"
 #include "core/document/OfficerDocument.h"
 #include "core/exchange/OfficerExchange.h"
 #include "core/officerfile/FieldMeaning.h"
@@ -415,7 +415,7 @@ int runCheck(Invocation& in)
             failed = true;
             continue;
         }
-        const QStringList problems = fileProblems(file.bytes, tables);
+        const QStringList problems = veltrane::fileProblems(file.bytes, tables);
         QString out;
         for (const QString& p : problems) {
             out += aboutFile(path, p) + u'\n';

@@ -10,10 +10,10 @@ namespace veltrane {
 class CodeTables;
 }
 
-namespace veltrane::cli {
+namespace veltrane {
 
 // One line per problem, in slot order after the file's own. Slots without a name (the game's
 // unused ones) are not looked at, except as the target of a reference.
 QStringList fileProblems(const QByteArray& bytes, const CodeTables& tables);
 
-} // namespace veltrane::cli
+} // namespace veltrane

@@ -1,4 +1,4 @@
-#include "cli/Check.h"
+#include "core/document/FileCheck.h"
 
 #include <cstring>
 
@@ -7,7 +7,7 @@
 #include "core/officerfile/RosterNames.h"
 #include "core/officerfile/ValueCheck.h"
 
-namespace veltrane::cli {
+namespace veltrane {
 
 QStringList fileProblems(const QByteArray& bytes, const CodeTables& tables)
 {
@@ -51,4 +51,4 @@ QStringList fileProblems(const QByteArray& bytes, const CodeTables& tables)
     return out;
 }
 
-} // namespace veltrane::cli
+} // namespace veltrane
