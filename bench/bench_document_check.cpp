@@ -1,12 +1,14 @@
-// The health check of a whole file (target: 1 ms) beside its floor, one pass over the 150 records
-// reading every reference field; and the relations graph built from the same file, its layout,
-// its DOT and its JSON. The file is the busiest a player makes: 150 named officers in 50 families
-// of three, every one with a spouse or parents, sworn siblings, a compatible officer and a full
-// list of liked and disliked officers, and not one warning. A second file gives a warning on most
+// The health check of a whole file and the whole check, its errors with its warnings (target:
+// 1 ms), beside their floor, one pass over the 150 records reading every reference field; and the
+// relations graph built from the same file, its layout, its DOT and its JSON. The file is the
+// busiest a player makes: 150 named officers in 50 families of three, every one with a spouse or
+// parents, sworn siblings, a compatible officer and a full list of liked and disliked officers,
+// and not one problem. A second file gives a warning on most
 // officers, for the cost of naming them.
 #include <QString>
 #include <benchmark/benchmark.h>
 
+#include "core/document/FileCheck.h"
 #include "core/document/HealthCheck.h"
 #include "core/document/Relations.h"
 #include "core/textconv/CodeTables.h"
@@ -146,6 +148,30 @@ void BM_CheckFaultyFile(benchmark::State& state)
     state.counters["warnings"] = double(problems);
 }
 
+// The whole check the editor and the cli run: the value errors and the warnings, joined in one
+// order.
+void BM_WholeCheckBusyFile(benchmark::State& state)
+{
+    if (!officerProblems(busyFile(), test::shippedTables()).empty()) {
+        state.SkipWithError("the busy file gives problems");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(officerProblems(busyFile(), test::shippedTables()));
+    }
+}
+
+void BM_WholeCheckFaultyFile(benchmark::State& state)
+{
+    std::size_t problems = 0;
+    for (auto _ : state) {
+        const std::vector<Problem> found = officerProblems(faultyFile(), test::shippedTables());
+        problems = found.size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["problems"] = double(problems);
+}
+
 void BM_GraphBusyFile(benchmark::State& state)
 {
     std::size_t edges = 0;
@@ -186,6 +212,8 @@ void BM_GraphBusyFileAsJson(benchmark::State& state)
 BENCHMARK(BM_FloorReadEveryReference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CheckBusyFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CheckFaultyFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeCheckBusyFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeCheckFaultyFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GraphBusyFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LayoutBusyFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GraphBusyFileAsDot)->Unit(benchmark::kMicrosecond);
