@@ -122,6 +122,7 @@ TForm1::TForm1(Dialogs& dialogs, const Places& places, QWidget* parent)
     fillChoiceBoxes(*this, *roster_);
     undoStack_ = new QUndoStack(this);
     statusLine_ = std::make_unique<StatusLine>(statusBar());
+    statusLine_->onProblemCountClicked([this] { CheckActionClick(); });
     buildMenu();
     buildFinder();
     refreshRecentMenu();
