@@ -13,6 +13,7 @@
 #include "core/document/Relations.h"
 #include "core/textconv/CodeTables.h"
 #include "support/CodeTableFixtures.h"
+#include "support/RandomOfficerFiles.h"
 #include "tools/sample/SampleOfficers.h"
 
 using namespace veltrane;
@@ -172,6 +173,25 @@ void BM_WholeCheckFaultyFile(benchmark::State& state)
     state.counters["problems"] = double(problems);
 }
 
+// Random bytes: every slot named, most values out of their lists, names the tables cannot show:
+// the most a check has to say.
+void BM_WholeCheckRandomFile(benchmark::State& state)
+{
+    std::mt19937_64 random(7);
+    QByteArray bytes;
+    do {
+        bytes = test::randomOfficerFile(random);
+    } while (bytes.size() < qsizetype(kMinimumFileSize));
+    const OfficerFile file = imageOf(bytes);
+    std::size_t problems = 0;
+    for (auto _ : state) {
+        const std::vector<Problem> found = officerProblems(file, test::shippedTables());
+        problems = found.size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["problems"] = double(problems);
+}
+
 void BM_GraphBusyFile(benchmark::State& state)
 {
     std::size_t edges = 0;
@@ -214,6 +234,7 @@ BENCHMARK(BM_CheckBusyFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CheckFaultyFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeCheckBusyFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeCheckFaultyFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeCheckRandomFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GraphBusyFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LayoutBusyFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GraphBusyFileAsDot)->Unit(benchmark::kMicrosecond);
