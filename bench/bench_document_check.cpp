@@ -1,16 +1,19 @@
-// The health check of a whole file (target: 1 ms) beside its floor, one pass over the 150 records
-// reading every reference field; and the relations graph built from the same file, its layout,
-// its DOT and its JSON. The file is the busiest a player makes: 150 named officers in 50 families
-// of three, every one with a spouse or parents, sworn siblings, a compatible officer and a full
-// list of liked and disliked officers, and not one warning. A second file gives a warning on most
+// The health check of a whole file and the whole check, its errors with its warnings (target:
+// 1 ms), beside their floor, one pass over the 150 records reading every reference field; and the
+// relations graph built from the same file, its layout, its DOT and its JSON. The file is the
+// busiest a player makes: 150 named officers in 50 families of three, every one with a spouse or
+// parents, sworn siblings, a compatible officer and a full list of liked and disliked officers,
+// and not one problem. A second file gives a warning on most
 // officers, for the cost of naming them.
 #include <QString>
 #include <benchmark/benchmark.h>
 
+#include "core/document/FileCheck.h"
 #include "core/document/HealthCheck.h"
 #include "core/document/Relations.h"
 #include "core/textconv/CodeTables.h"
 #include "support/CodeTableFixtures.h"
+#include "support/RandomOfficerFiles.h"
 #include "tools/sample/SampleOfficers.h"
 
 using namespace veltrane;
@@ -146,6 +149,49 @@ void BM_CheckFaultyFile(benchmark::State& state)
     state.counters["warnings"] = double(problems);
 }
 
+// The whole check the editor and the cli run: the value errors and the warnings, joined in one
+// order.
+void BM_WholeCheckBusyFile(benchmark::State& state)
+{
+    if (!officerProblems(busyFile(), test::shippedTables()).empty()) {
+        state.SkipWithError("the busy file gives problems");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(officerProblems(busyFile(), test::shippedTables()));
+    }
+}
+
+void BM_WholeCheckFaultyFile(benchmark::State& state)
+{
+    std::size_t problems = 0;
+    for (auto _ : state) {
+        const std::vector<Problem> found = officerProblems(faultyFile(), test::shippedTables());
+        problems = found.size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["problems"] = double(problems);
+}
+
+// Random bytes: every slot named, most values out of their lists, names the tables cannot show:
+// the most a check has to say.
+void BM_WholeCheckRandomFile(benchmark::State& state)
+{
+    std::mt19937_64 random(7);
+    QByteArray bytes;
+    do {
+        bytes = test::randomOfficerFile(random);
+    } while (bytes.size() < qsizetype(kMinimumFileSize));
+    const OfficerFile file = imageOf(bytes);
+    std::size_t problems = 0;
+    for (auto _ : state) {
+        const std::vector<Problem> found = officerProblems(file, test::shippedTables());
+        problems = found.size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["problems"] = double(problems);
+}
+
 void BM_GraphBusyFile(benchmark::State& state)
 {
     std::size_t edges = 0;
@@ -186,6 +232,9 @@ void BM_GraphBusyFileAsJson(benchmark::State& state)
 BENCHMARK(BM_FloorReadEveryReference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CheckBusyFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CheckFaultyFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeCheckBusyFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeCheckFaultyFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeCheckRandomFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GraphBusyFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LayoutBusyFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GraphBusyFileAsDot)->Unit(benchmark::kMicrosecond);

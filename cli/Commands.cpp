@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "cli/Check.h"
 #include "cli/Console.h"
 #include "cli/Differences.h"
 #include "cli/Json.h"
@@ -24,7 +23,9 @@
 #include "core/common/RegularFile.h"
 #include "core/document/Backups.h"
 #include "core/document/Changes.h"
+#include "core/document/FileCheck.h"
 #include "core/document/OfficerDocument.h"
+#include "core/document/Relations.h"
 #include "core/exchange/OfficerExchange.h"
 #include "core/officerfile/FieldMeaning.h"
 #include "core/officerfile/OfficerNames.h"
@@ -73,6 +74,11 @@ const QCommandLineOption kOutput({QStringLiteral("o"), QStringLiteral("output")}
 const QCommandLineOption kTo(QStringLiteral("to"),
                              QStringLiteral("把只有一名武将的文档导入到此编号"),
                              QStringLiteral("编号"));
+const QCommandLineOption kErrorsOnly(QStringLiteral("errors-only"),
+                                     QStringLiteral("只列出错误，不列出提醒"));
+const QCommandLineOption kGraphFormat(QStringLiteral("format"),
+                                      QStringLiteral("dot 或 json（默认 dot）"),
+                                      QStringLiteral("格式"));
 const QCommandLineOption kDryRun(QStringLiteral("dry-run"),
                                  QStringLiteral("只显示会改动什么，不写入文件"));
 
@@ -404,8 +410,9 @@ int runDiff(Invocation& in)
 int runCheck(Invocation& in)
 {
     const CodeTables& tables = in.tables();
+    const bool errorsOnly = in.parser.isSet(kErrorsOnly);
     bool failed = false;
-    qsizetype found = 0;
+    ProblemCount found;
     OfficerFile image;
     for (const QString& path : in.args) {
         FileBytes file;
@@ -416,18 +423,37 @@ int runCheck(Invocation& in)
             failed = true;
             continue;
         }
-        const QStringList problems = fileProblems(file.bytes, tables, image);
         QString out;
-        for (const QString& p : problems) {
-            out += aboutFile(path, p) + u'\n';
+        for (const Problem& p : fileProblems(file.bytes, tables, image)) {
+            if (errorsOnly && p.severity != Severity::Error) {
+                continue;
+            }
+            ++(p.severity == Severity::Error ? found.errors : found.warnings);
+            out += aboutFile(path, severityLabel(p.severity).toString() + u' ' + p.text) + u'\n';
         }
         writeOut(out);
-        found += problems.size();
     }
-    if (found == 0 && !failed) {
-        writeErr(QStringLiteral("没有发现问题"));
+    if (!failed) {
+        writeErr(found == ProblemCount{} ? QStringLiteral("没有发现问题")
+                                         : QStringLiteral("共 %1").arg(countText(found)));
     }
-    return failed ? kExitFailure : found > 0 ? kExitFound : kExitOk;
+    // Warnings are advice: only an error fails the check.
+    return failed ? kExitFailure : found.errors > 0 ? kExitFound : kExitOk;
+}
+
+int runRelations(Invocation& in)
+{
+    const QString format = in.parser.isSet(kGraphFormat) ? in.parser.value(kGraphFormat).toLower()
+                                                         : QStringLiteral("dot");
+    if (format != QLatin1String("dot") && format != QLatin1String("json")) {
+        throw UsageError{QStringLiteral("“%1”不是 dot 或 json").arg(in.parser.value(kGraphFormat))};
+    }
+    const OfficerFile file = readOfficerImage(in.args[0]);
+    const CodeTables& tables = in.tables();
+    const RelationGraph graph = relationGraph(file, tables, officerProblems(file, tables));
+    writeOut(QByteArrayView(format == QLatin1String("dot") ? relationsDot(graph)
+                                                           : relationsJson(graph)));
+    return kExitOk;
 }
 
 int runText(Invocation& in)
@@ -492,12 +518,19 @@ const std::vector<Command>& commands()
          QStringLiteral("逐项列出两个新武将档的不同：武将、属性、A 中的值 → B 中的值。没有属性对应的字节\n"
                         "（文件头、保留字节、记录之后的部分）按字节范围列出。有不同时退出码为 1。"),
          2, 2, {kJson}, runDiff},
-        {QStringLiteral("check"), QStringLiteral("文件..."),
-         QStringLiteral("检查新武将档中玩家应当知道的问题"),
-         QStringLiteral("每个问题一行：不在列表中的值、码表无法显示的名字或列传（重新输入会丢失）、指向空\n"
-                        "武将位置的引用、长度与通常不同的文件。没有名字的武将位置不检查。发现问题时退出码\n"
-                        "为 1。"),
-         1, -1, {}, runCheck},
+        {QStringLiteral("check"), QStringLiteral("文件... [--errors-only]"),
+         QStringLiteral("检查新武将档中的错误和值得留意的地方"),
+         QStringLiteral("每个问题一行，先写“错误”或“提醒”。错误：不在列表中的值、不是武将编号或指向空武将\n"
+                        "位置的引用、码表无法显示的名字或列传（重新输入会丢失）、长度与通常不同的文件。\n"
+                        "提醒：配偶或义兄弟不是双向的、重复的亲近或厌恶武将、顺序不对的年份、同名的武将等，\n"
+                        "只是建议（游戏自己的规则我们只知道文件格式），不妨碍使用。没有名字的武将位置不检查。\n"
+                        "有错误时退出码为 1，只有提醒时为 0。--errors-only 只列出错误。"),
+         1, -1, {kErrorsOnly}, runCheck},
+        {QStringLiteral("relations"), QStringLiteral("文件 [--format dot|json]"),
+         QStringLiteral("输出武将之间的关系图（DOT 或 JSON）"),
+         QStringLiteral("输出有名字的新武将和他们引用的武将（节点）以及父母、配偶、义兄弟、相性相同、亲近、\n"
+                        "厌恶的关系（边），边上附有检查发现的问题。DOT 可用 Graphviz 等程序绘制。"),
+         1, 1, {kGraphFormat}, runRelations},
         {QStringLiteral("text"), QStringLiteral("to-game 文字 | from-game 十六进制"),
          QStringLiteral("经码表在文字与游戏编码之间转换"),
          QStringLiteral("to-game 把文字换成游戏编码的十六进制字节，游戏无法存储的字会被指出；from-game 把\n"
@@ -520,7 +553,7 @@ QString programHelp()
                "命令：\n%2\n"
                "选项：\n%3\n"
                "用“%1 命令 --help”查看各命令的用法。数据写到标准输出，消息写到标准错误。\n"
-               "退出码：0 成功；1 check 发现问题或 diff 发现不同；2 用法错误或失败。\n")
+               "退出码：0 成功；1 check 发现错误或 diff 发现不同；2 用法错误或失败。\n")
         .arg(QLatin1String(kProgram), list,
              optionList({kHelp, QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
                                                    QStringLiteral("显示版本"))}));

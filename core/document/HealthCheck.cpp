@@ -356,7 +356,8 @@ void sameName(const CheckInput& in, const HealthRule& rule, int slot, std::vecto
 // clang-format off
 constexpr HealthRule kRules[] = {
     // %2 the field, %3 the slot's number
-    {"empty-slot",          Severity::Warning, u"%1：“%2”指向空的武将位置 %3",                         false, emptySlot},
+    // An error: the import refuses such a reference too.
+    {"empty-slot",          Severity::Error,   u"%1：“%2”指向空的武将位置 %3",                         false, emptySlot},
     // %2 the field
     {"self",                Severity::Warning, u"%1：“%2”指向自己",                                    true,  self},
     // %2 the field, %3 the spouse

@@ -71,7 +71,9 @@ struct HealthRule
 // The rules, in the order their problems are listed for one officer.
 std::span<const HealthRule> healthRules();
 
-// The warnings of every named custom officer, by slot and then in the order of the rules.
+// The problems the rules find in every named custom officer, by slot and then in the order of the
+// rules: warnings, but for a reference to an empty slot, an error (FileCheck.h joins them with the
+// value errors, in one order).
 // Unnamed slots are empty and are not looked at, except as the target of a reference. The fixes
 // of one check never write the same field twice, so they can be applied together.
 std::vector<Problem> officerWarnings(const OfficerFile& file, const CodeTables& tables);

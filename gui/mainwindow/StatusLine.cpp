@@ -75,8 +75,11 @@ void say(QLabel* label, const QString& text)
 StatusLine::StatusLine(QStatusBar* bar)
     : bar_(bar), path_(addLabel(bar, new PathLabel(bar), "StatusPath", false)),
       unsaved_(addLabel(bar, new QLabel(bar), "StatusUnsaved", true)),
-      form_(addLabel(bar, new QLabel(bar), "StatusForm", true))
+      form_(addLabel(bar, new QLabel(bar), "StatusForm", true)),
+      problems_(addLabel(bar, new QLabel(bar), "StatusProblems", true))
 {
+    problems_->setTextFormat(Qt::RichText);
+    problems_->setToolTip(QStringLiteral("打开“检查武将档”"));
     bar_->setObjectName(QStringLiteral("StatusBar1"));
     bar_->setSizeGripEnabled(false); // the window has a fixed size
 }
@@ -97,6 +100,20 @@ void StatusLine::setFormUnconfirmed(bool unconfirmed)
     say(form_, unconfirmed ? QStringLiteral("当前武将有未确认的修改") : QString());
 }
 
+void StatusLine::setProblemCount(const QString& text)
+{
+    problems_->setProperty("count", text);
+    say(problems_, text.isEmpty()
+                       ? QString()
+                       : QStringLiteral("<a href=\"check\">%1</a>").arg(text.toHtmlEscaped()));
+}
+
+void StatusLine::onProblemCountClicked(std::function<void()> open)
+{
+    QObject::connect(problems_, &QLabel::linkActivated, problems_,
+                     [open = std::move(open)] { open(); });
+}
+
 void StatusLine::showNote(const QString& text, int milliseconds)
 {
     bar_->showMessage(text, milliseconds);
@@ -115,6 +132,11 @@ QString StatusLine::unsavedText() const
 QString StatusLine::formText() const
 {
     return form_->isVisibleTo(bar_) ? form_->text() : QString();
+}
+
+QString StatusLine::problemText() const
+{
+    return problems_->isVisibleTo(bar_) ? problems_->property("count").toString() : QString();
 }
 
 QString StatusLine::noteText() const

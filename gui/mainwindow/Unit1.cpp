@@ -133,6 +133,7 @@ TForm1::TForm1(Dialogs& dialogs, const Places& places, QWidget* parent)
         }
     }
     statusLine_ = std::make_unique<StatusLine>(statusBar());
+    statusLine_->onProblemCountClicked([this] { CheckActionClick(); });
     buildMenu();
     buildFinder();
     refreshRecentMenu();

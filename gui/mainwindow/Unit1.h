@@ -98,6 +98,7 @@ public:
     QAction* P1 = nullptr;     // 粘贴武将: also in the list's context menu, Ctrl+V in the list
     QMenu* ViewMenu = nullptr; // 查看
     QAction* RelationsAction = nullptr; // 查看 → 关系图…
+    QAction* CheckAction = nullptr; // 文件 → 检查武将档…, and the status bar's problem count
 
     // THE entry point for every change of the records in memory: a commit, the revert of an
     // officer, a restore from a backup, an import, a paste. Builds one undo step named
@@ -166,6 +167,7 @@ public:
     void RelationsActionClick();
     // The relations window once 关系图… has opened it, else null.
     RelationsWindow* relationsWindow() const { return relations_; }
+    void CheckActionClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -215,6 +217,11 @@ private:
     void stepRecords(const RecordsStep& step, bool forward);
     // The rows' marks and the status bar's count, from a comparison with the saved records.
     void showChangeState();
+    // The status bar's count of what the check finds in the records (Unit1Check.cpp), once per
+    // turn of the event loop however many steps it takes.
+    void scheduleProblemCount();
+    void showProblemCount();
+    QTimer* problemCount_ = nullptr;
     // The form's unconfirmed typing before save, exit, open and reload: true to go on.
     bool settleUnconfirmedEdits();
     // "确认" of the selected officer as one undo step. Throws StoreError with nothing changed.

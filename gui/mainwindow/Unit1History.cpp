@@ -112,6 +112,7 @@ void TForm1::showChangeState()
         }
     }
     statusLine_->setUnsavedOfficers(document_.isOpen() ? changed : 0);
+    scheduleProblemCount();
     // Undo and redo also come from the history view, outside any handler.
     updateTitle();
     scheduleFormCheck();

@@ -47,6 +47,8 @@ const Command kCommands[] = {
     {&TForm1::B1, "B1", &TForm1::F1, "从备份恢复…", "", false, &TForm1::B1Click},
     {&TForm1::J1, "J1", &TForm1::F1, "导出武将…", "", false, &TForm1::J1Click},
     {&TForm1::I1, "I1", &TForm1::F1, "导入武将…", "", false, &TForm1::I1Click},
+    {&TForm1::CheckAction, "CheckAction", &TForm1::F1, "检查武将档…", "", false,
+     &TForm1::CheckActionClick},
     {&TForm1::N1, "N1", &TForm1::F1, nullptr, "", true, nullptr},
     {&TForm1::x1, "x1", &TForm1::F1, "退出(&X)", "", true, &TForm1::x1Click},
     {&TForm1::U1, "U1", &TForm1::E1, "撤销(&U)", "Ctrl+Z", false, &TForm1::U1Click},

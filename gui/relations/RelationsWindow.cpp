@@ -31,6 +31,7 @@
 #include <QXmlStreamWriter>
 
 #include "core/common/IoError.h"
+#include "core/document/FileCheck.h"
 #include "core/document/HealthCheck.h"
 #include "core/officerfile/OfficerFile.h"
 #include "gui/dialogs/Dialogs.h"
@@ -502,7 +503,7 @@ int RelationsWindow::bestLayoutWidth(const RelationGraph& g) const
 void RelationsWindow::rebuild()
 {
     const OfficerFile& file = source_.file();
-    graph_ = relationGraph(file, source_.tables, officerWarnings(file, source_.tables));
+    graph_ = relationGraph(file, source_.tables, officerProblems(file, source_.tables));
     layoutWidth_ = bestLayoutWidth(graph_);
     const std::vector<QPointF> places = layoutRelations(graph_, layoutWidth_);
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <set>
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "core/document/FileCheck.h"
 #include "core/exchange/OfficerExchange.h"
 #include "core/officerfile/OfficerRecord.h"
 #include "core/textconv/CodeTables.h"
@@ -829,6 +831,111 @@ TEST_F(Cli, TwoImportsAtOnceNeverLoseAChangeReportedAsWritten)
                 refusedLocked);
 }
 
+std::uint16_t u16At(const QByteArray& file, int officer, const Field& f)
+{
+    const auto* rec = reinterpret_cast<const std::uint8_t*>(
+        file.constData() + kHeaderSize + recordOffsetInImage(slotOfOfficer(officer)));
+    return std::uint16_t(rec[f.offset] | rec[f.offset + 1] << 8);
+}
+
+// The sample with one problem of every rule, errors and warnings, each on an officer of its own
+// where it can be.
+QByteArray everyRuleFile()
+{
+    QByteArray f = sampleBytes();
+    recordAt(f, 850)[skill.offset] = char(150); // not in its list
+    setU16(f, 851, father, 1234);               // not an officer
+    std::copy_n(unshowableCode().constData(), 2, recordAt(f, 853) + biography.offset + 10);
+    setU16(f, 852, spouse, 856);                          // an empty slot
+    setU16(f, 854, relationEntry(likedOfficers, 0), 854); // oneself
+    setU16(f, 855, spouse, 857);                          // not married back
+    setU16(f, 857, swornSibling1, 858);                   // not sworn back
+    setU16(f, 858, swornSibling1, 859);
+    setU16(f, 858, swornSibling2, 859); // twice
+    setU16(f, 859, relationEntry(likedOfficers, 0), 17);
+    setU16(f, 859, relationEntry(likedOfficers, 1), 17); // liked twice
+    setU16(f, 859, relationEntry(dislikedOfficers, 0), 20);
+    setU16(f, 859, relationEntry(dislikedOfficers, 1), 20); // disliked twice
+    setU16(f, 860, relationEntry(likedOfficers, 0), 30);
+    setU16(f, 860, relationEntry(dislikedOfficers, 0), 30); // liked and disliked
+    setU16(f, 857, compatibleOfficer, 858);                 // another compatibility
+    setU16(f, 858, father, 861);
+    setU16(f, 858, birthYear, u16At(f, 861, birthYear) - 1); // a father born later
+    setU16(f, 859, mother, 851);
+    setU16(f, 859, birthYear, u16At(f, 851, birthYear) + 5); // a mother of five
+    setU16(f, 860, mother, 854);                             // a mother who is a man
+    setU16(f, 857, debutYear, u16At(f, 857, birthYear) - 1); // a debut before the birth
+    setU16(f, 853, deathYear, u16At(f, 853, birthYear) - 1); // a death before the birth
+    setU16(f, 852, debutYear, u16At(f, 852, birthYear) + 10);
+    setU16(f, 852, deathYear, u16At(f, 852, birthYear) + 5); // a death before the debut
+    std::copy_n(recordAt(f, 850) + familyName.offset, familyName.size,
+                recordAt(f, 862) + familyName.offset);
+    std::copy_n(recordAt(f, 850) + givenName.offset, givenName.size,
+                recordAt(f, 862) + givenName.offset); // the same name
+    f.append(3, '\0');                                // a longer file
+    return f;
+}
+
+// The whole check's lines as a script reads them, on a file with every rule, and its exit codes:
+// an error makes it 1, warnings alone 0. The relations of the same file as DOT and JSON.
+TEST_F(Cli, CheckAndRelationsGoldensOfEveryRule)
+{
+    const QByteArray bytes = everyRuleFile();
+    std::set<std::string_view> rules;
+    for (const Problem& p : fileProblems(bytes, test::shippedTables())) {
+        rules.insert(p.rule);
+    }
+    for (const HealthRule& r : healthRules()) {
+        EXPECT_TRUE(rules.contains(r.id)) << "the fixture lacks " << r.id;
+    }
+    for (const char* error : {"file-long", "not-in-list", "not-an-officer", "unshown-codes"}) {
+        EXPECT_TRUE(rules.contains(error)) << "the fixture lacks " << error;
+    }
+
+    const QString file = path(QStringLiteral("every-rule.s11"));
+    writeFile(file, bytes);
+    const auto anonymous = [&](QByteArray out) { return out.replace(file.toUtf8(), "FILE"); };
+    const struct
+    {
+        const char* golden;
+        QStringList args;
+        int code;
+    } cases[] = {
+        {"check.txt", {"check", file}, 1},
+        {"check-errors.txt", {"check", file, "--errors-only"}, 1},
+        {"relations.dot", {"relations", file}, 0},
+        {"relations.json", {"relations", file, "--format", "json"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        const Ran r = run(c.args);
+        EXPECT_EQ(r.code, c.code) << r.errText().toStdString();
+        expectGolden(QString::fromLatin1(c.golden), anonymous(r.out));
+    }
+    const Ran counted = run({"check", file});
+    EXPECT_TRUE(counted.errText().startsWith(QStringLiteral("共 5 个错误，")))
+        << counted.errText().toStdString();
+
+    // Warnings alone: the same file without its errors passes, and says what it found.
+    QByteArray warned = sampleBytes();
+    setU16(warned, 855, spouse, 857);
+    writeFile(file, warned);
+    const Ran advice = run({"check", file});
+    EXPECT_EQ(advice.code, 0);
+    EXPECT_EQ(advice.outText(),
+              file + QStringLiteral(": 提醒 855 沈霜：“配偶”是 857 顾长风，但 857 "
+                                    "顾长风 的配偶不是 855 沈霜\n"));
+    EXPECT_EQ(advice.errText(), QStringLiteral("共 1 个提醒\n"));
+    const Ran quiet = run({"check", file, "--errors-only"});
+    EXPECT_EQ(quiet.code, 0);
+    EXPECT_TRUE(quiet.out.isEmpty());
+
+    const Ran wrongFormat = run({"relations", file, "--format", "png"});
+    EXPECT_EQ(wrongFormat.code, 2);
+    EXPECT_TRUE(wrongFormat.errText().contains(QStringLiteral("png")))
+        << wrongFormat.errText().toStdString();
+}
+
 TEST_F(Cli, CheckFindsEachKindOfProblem)
 {
     const QByteArray code = unshowableCode();
@@ -871,7 +978,7 @@ TEST_F(Cli, CheckFindsEachKindOfProblem)
         EXPECT_EQ(r.code, 1) << r.errText().toStdString();
         const QString line = r.outText();
         EXPECT_EQ(line.count(u'\n'), 1) << line.toStdString();
-        EXPECT_TRUE(line.startsWith(file + QStringLiteral(": ") + QString::fromUtf8(c.says)))
+        EXPECT_TRUE(line.startsWith(file + QStringLiteral(": 错误 ") + QString::fromUtf8(c.says)))
             << line.toStdString();
     }
 
@@ -894,7 +1001,7 @@ TEST_F(Cli, FilesAreReadWholeUpToTheCap)
 {
     constexpr qint64 kCap = kMaximumFileSize;
     const auto sizeNote = [](qint64 size) {
-        return QStringLiteral("文件有 %1 字节，比通常的新武将档").arg(size);
+        return QStringLiteral("错误 文件有 %1 字节，比通常的新武将档").arg(size);
     };
     QByteArray longer = sampleBytes();
     longer.append(200000, '\0');
@@ -998,7 +1105,8 @@ TEST_F(Cli, ImportRefusesWhatCheckWouldReport)
     writeFile(doc, document(R"("spouse": 850, "skill": "神算", "father": 17)"));
     const Ran taken = run({"import", sample_, doc});
     ASSERT_EQ(taken.code, 0) << taken.errText().toStdString();
-    const Ran check = run({"check", sample_});
+    // The one-sided spouse it makes is a warning, not a value the import should have refused.
+    const Ran check = run({"check", sample_, "--errors-only"});
     EXPECT_EQ(check.code, 0) << check.outText().toStdString();
     EXPECT_TRUE(check.out.isEmpty());
 }

@@ -274,7 +274,8 @@ TEST(HealthCheck, EachRuleGivesItsProblemAndItsFixQuietsIt)
             const Problem& p = found[i];
             const Expected& e = c.problems[i];
             EXPECT_EQ(p.rule, e.rule);
-            EXPECT_EQ(p.severity, Severity::Warning);
+            // A reference to an empty slot is an error: the import refuses it too.
+            EXPECT_EQ(p.severity, p.rule == "empty-slot" ? Severity::Error : Severity::Warning);
             EXPECT_EQ(p.slot, e.slot);
             EXPECT_EQ(p.field, e.field) << p.field->label.toString().toStdString();
             EXPECT_EQ(p.text, QString::fromUtf8(e.text));

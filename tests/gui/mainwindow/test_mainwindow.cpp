@@ -78,6 +78,7 @@ TEST(MainWindow, FrameAndMenuAsDesigned)
         {w.H1, "历史记录…", "", true},
         {w.J1, "导出武将…", "", false},
         {w.I1, "导入武将…", "", false},
+        {w.CheckAction, "检查武将档…", "", false},
         {w.C1, "复制武将", "Ctrl+C", false},
         {w.P1, "粘贴武将", "Ctrl+V", false},
         {w.RelationsAction, "关系图…", "", false},
@@ -92,7 +93,7 @@ TEST(MainWindow, FrameAndMenuAsDesigned)
     EXPECT_EQ(w.F1->title(), QStringLiteral("文件(&F)"));
     EXPECT_EQ(w.D1->title(), QStringLiteral("设置路径(&D)"));
     EXPECT_EQ(w.F1->actions(), (QList<QAction*>{w.O1, w.RecentMenu->menuAction(), w.R1, w.S1, w.V1,
-                                                w.B1, w.J1, w.I1, w.N1, w.x1}));
+                                                w.B1, w.J1, w.I1, w.CheckAction, w.N1, w.x1}));
     EXPECT_EQ(w.RecentMenu->title(), QStringLiteral("最近打开"));
     EXPECT_EQ(w.E1->title(), QStringLiteral("编辑(&E)"));
     EXPECT_EQ(w.E1->actions(), (QList<QAction*>{w.U1, w.Y1, w.N2, w.H1, w.N3, w.C1, w.P1}));

@@ -1,0 +1,127 @@
+#include "core/document/FileCheck.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/officerfile/FieldMeaning.h"
+#include "core/officerfile/OfficerFile.h"
+#include "core/officerfile/RosterNames.h"
+#include "core/officerfile/ValueCheck.h"
+
+namespace veltrane {
+
+namespace {
+
+std::string_view ruleOf(ValueFault fault)
+{
+    switch (fault) {
+    case ValueFault::NotInList:
+        return "not-in-list";
+    case ValueFault::NotAnOfficer:
+        return "not-an-officer";
+    case ValueFault::EmptySlot:
+        return "empty-slot";
+    case ValueFault::UnshownCodes:
+        return "unshown-codes";
+    case ValueFault::RetypeChanges:
+        break;
+    }
+    return "retype-changes";
+}
+
+qsizetype rowOf(const FieldMeaning* m)
+{
+    return m == nullptr ? -1 : m - std::begin(kFieldMeanings);
+}
+
+} // namespace
+
+std::vector<Problem> officerProblems(const OfficerFile& file, const CodeTables& tables)
+{
+    std::vector<Problem> out;
+    // Only an officer with a problem is named, so names are converted as they are needed.
+    const RosterLookup roster(file, tables);
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        const ConstOfficerRecord rec = file.record(slot);
+        if (!isNamedOfficer(rec)) {
+            continue;
+        }
+        for (const FieldMeaning& m : kFieldMeanings) {
+            const auto problem = valueProblem(file, rec, m, tables);
+            // A reference to an empty slot is the health rule's row, which says the same.
+            if (problem && problem->fault != ValueFault::EmptySlot) {
+                out.push_back(
+                    {ruleOf(problem->fault), Severity::Error, slot, &m,
+                     roster.numbered(officerOfSlot(slot)) + u'：' + problem->about(m.label),
+                     std::nullopt});
+            }
+        }
+    }
+    std::vector<Problem> rules = officerWarnings(file, tables);
+    out.insert(out.end(), std::make_move_iterator(rules.begin()),
+               std::make_move_iterator(rules.end()));
+    // Stable: the value errors come first, then the rules in their table's order.
+    std::stable_sort(out.begin(), out.end(), [](const Problem& a, const Problem& b) {
+        return std::pair(a.slot, rowOf(a.field)) < std::pair(b.slot, rowOf(b.field));
+    });
+    return out;
+}
+
+std::vector<Problem> fileProblems(const QByteArray& bytes, const CodeTables& tables)
+{
+    OfficerFile image;
+    return fileProblems(bytes, tables, image);
+}
+
+std::vector<Problem> fileProblems(const QByteArray& bytes, const CodeTables& tables,
+                                  OfficerFile& file)
+{
+    std::vector<Problem> out;
+    const auto fileProblem = [&](std::string_view rule, QString text) {
+        out.push_back({rule, Severity::Error, 0, nullptr, std::move(text), std::nullopt});
+    };
+    const qsizetype usual = qsizetype(kMinimumFileSize);
+    if (bytes.size() < usual) {
+        fileProblem(
+            "file-short",
+            QStringLiteral("文件只有 %1 字节，短于新武将档（%2 字节），游戏和编辑器都无法读取")
+                .arg(bytes.size())
+                .arg(usual));
+        return out;
+    }
+    if (bytes.size() > usual) {
+        fileProblem("file-long",
+                    QStringLiteral("文件有 %1 字节，比通常的新武将档（%2 字节）多 %3 字节")
+                        .arg(bytes.size())
+                        .arg(usual)
+                        .arg(bytes.size() - usual));
+    }
+    std::memcpy(file.bytes().data(), bytes.constData() + kHeaderSize, kImageSize);
+    std::vector<Problem> records = officerProblems(file, tables);
+    out.insert(out.end(), std::make_move_iterator(records.begin()),
+               std::make_move_iterator(records.end()));
+    return out;
+}
+
+ProblemCount countProblems(const std::vector<Problem>& problems)
+{
+    ProblemCount n;
+    for (const Problem& p : problems) {
+        ++(p.severity == Severity::Error ? n.errors : n.warnings);
+    }
+    return n;
+}
+
+QString countText(ProblemCount count)
+{
+    QStringList parts;
+    if (count.errors > 0) {
+        parts.append(QStringLiteral("%1 个错误").arg(count.errors));
+    }
+    if (count.warnings > 0) {
+        parts.append(QStringLiteral("%1 个提醒").arg(count.warnings));
+    }
+    return parts.join(u'，');
+}
+
+} // namespace veltrane
