@@ -93,6 +93,8 @@ public:
     QAction* N3 = nullptr; // 编辑: the separator before copy and paste
     QAction* C1 = nullptr; // 复制武将: also in the list's context menu, Ctrl+C in the list
     QAction* P1 = nullptr; // 粘贴武将: also in the list's context menu, Ctrl+V in the list
+    QAction* MoveAction = nullptr; // 编辑 → 移动到…, also in the list's context menu
+    QAction* SwapAction = nullptr; // 编辑 → 交换…, also in the list's context menu
 
     // THE entry point for every change of the records in memory: a commit, the revert of an
     // officer, a restore from a backup, an import, a paste. Builds one undo step named
@@ -158,6 +160,8 @@ public:
     void I1Click();
     void C1Click();
     void P1Click();
+    void MoveActionClick();
+    void SwapActionClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -251,6 +255,11 @@ private:
     void previewImport(const QByteArray& bytes, const QString& source,
                        std::optional<OfficerFormat> format, const QString& stepName);
     QString exchangeFolder_; // where the import dialog starts: the last import or export
+
+    // Officers moved to another slot or swapped, their references following (Unit1Moves.cpp).
+    void setUpMoves();
+    // Asks for the other slot, shows the preview and applies it as one step.
+    void moveOrSwapSelected(bool swap);
     // Where the export dialog starts: the last export's folder, kept in the user's settings.
     QString exportStartFolder() const;
 

@@ -57,6 +57,10 @@ const Command kCommands[] = {
     {&TForm1::N3, "N3", &TForm1::E1, nullptr, "", true, nullptr},
     {&TForm1::C1, "C1", &TForm1::E1, "复制武将", "Ctrl+C", false, &TForm1::C1Click},
     {&TForm1::P1, "P1", &TForm1::E1, "粘贴武将", "Ctrl+V", false, &TForm1::P1Click},
+    // Also in the list's context menu (setUpMoves).
+    {&TForm1::MoveAction, "MoveAction", &TForm1::E1, "移动到…", "", false,
+     &TForm1::MoveActionClick},
+    {&TForm1::SwapAction, "SwapAction", &TForm1::E1, "交换…", "", false, &TForm1::SwapActionClick},
     {&TForm1::N11I1, "N11I1", &TForm1::D1, "选择三国志11的安装路径(&I)", "", true,
      &TForm1::N11I1Click},
     {&TForm1::A1, "A1", nullptr, "关于(&A)", "Ctrl+A", true, &TForm1::A1Click},

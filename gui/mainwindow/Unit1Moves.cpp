@@ -1,0 +1,89 @@
+// The main window's 移动到… and 交换…: the selected officer's record moved to an empty slot or
+// swapped with another, every reference among the file's officers following it. The document's
+// move does the work; the window asks for the other number, previews the change and applies it
+// as one undoable step.
+#include <QAction>
+#include <QTreeWidget>
+
+#include "core/document/MoveOfficers.h"
+#include "core/officerfile/OfficerNames.h"
+#include "core/officerfile/RosterNames.h"
+#include "gui/dialogs/RecordsEditDialog.h"
+#include "gui/list/OfficerList.h"
+#include "gui/mainwindow/Unit1.h"
+
+namespace veltrane {
+
+void TForm1::setUpMoves()
+{
+    ListView1->addAction(MoveAction);
+    ListView1->addAction(SwapAction);
+}
+
+void TForm1::MoveActionClick()
+{
+    moveOrSwapSelected(false);
+}
+
+void TForm1::SwapActionClick()
+{
+    moveOrSwapSelected(true);
+}
+
+void TForm1::moveOrSwapSelected(bool swap)
+{
+    handle([&] {
+        const std::optional<int> slot = selectedSlot(ListView1);
+        if (!document_.isOpen() || !slot || !settleUnconfirmedEdits()) {
+            return;
+        }
+        const OfficerFile& image = document_.image();
+        // A move is offered the first empty slot, a swap the next officer.
+        int start = officerOfSlot(*slot < kSlotCount ? *slot + 1 : *slot);
+        if (!swap) {
+            for (int s = 1; s <= kSlotCount; ++s) {
+                if (isUnnamed(image.record(s))) {
+                    start = officerOfSlot(s);
+                    break;
+                }
+            }
+        }
+        OfficerNumberDialog ask(
+            swap ? QStringLiteral("交换武将") : QStringLiteral("移动武将"),
+            swap ? QStringLiteral("把 %1 与哪个编号的武将交换？").arg(numberedName(*slot))
+                 : QStringLiteral("把 %1 移动到哪个空的编号？").arg(numberedName(*slot)),
+            start, this);
+        if (dialogs_.exec(ask) != QDialog::Accepted) {
+            return;
+        }
+        const int other = slotOfOfficer(ask.number());
+        const MoveResult result = swap ? swapOfficers(image, *slot, other, codeTables_)
+                                       : moveOfficer(image, *slot, other, codeTables_);
+        if (!result.ok()) {
+            dialogs_.message(this, result.refusal);
+            return;
+        }
+        const RosterLookup before(image, codeTables_);
+        RecordsEditDialog preview(
+            swap ? QStringLiteral("交换武将") : QStringLiteral("移动武将"),
+            QStringLiteral("%1：整条记录随武将移动，改写 %2 处指向它的引用。"
+                           "文件之外（如剧本）按编号指向武将的引用无法得知，不会改写。")
+                .arg(result.name)
+                .arg(result.references),
+            result.changes, [&before](int number) { return before.numbered(number); }, this);
+        if (dialogs_.exec(preview) != QDialog::Accepted) {
+            return;
+        }
+        if (applyRecords(result.name, result.image)) {
+            // The selection follows the officer to its new number, as a file manager's does.
+            QTreeWidgetItem* row = rowOfSlot(ListView1, other);
+            if (row && !row->isHidden()) {
+                ListView1->setCurrentItem(row);
+            }
+            statusLine_->showNote(
+                QStringLiteral("已%1，改写了 %2 处引用").arg(result.name).arg(result.references));
+        }
+    });
+}
+
+} // namespace veltrane
