@@ -93,8 +93,9 @@ public:
     QAction* N3 = nullptr; // 编辑: the separator before copy and paste
     QAction* C1 = nullptr; // 复制武将: also in the list's context menu, Ctrl+C in the list
     QAction* P1 = nullptr; // 粘贴武将: also in the list's context menu, Ctrl+V in the list
-    QAction* MoveAction = nullptr; // 编辑 → 移动到…, also in the list's context menu
-    QAction* SwapAction = nullptr; // 编辑 → 交换…, also in the list's context menu
+    QAction* SelectAllAction = nullptr; // 编辑 → 选择所有显示的武将
+    QAction* MoveAction = nullptr;      // 编辑 → 移动到…, also in the list's context menu
+    QAction* SwapAction = nullptr;      // 编辑 → 交换…, also in the list's context menu
 
     // THE entry point for every change of the records in memory: a commit, the revert of an
     // officer, a restore from a backup, an import, a paste. Builds one undo step named
@@ -160,6 +161,7 @@ public:
     void I1Click();
     void C1Click();
     void P1Click();
+    void SelectAllActionClick();
     void MoveActionClick();
     void SwapActionClick();
 
@@ -254,9 +256,12 @@ private:
     // Shows the preview of `bytes` read from `source` and applies it on confirmation.
     void previewImport(const QByteArray& bytes, const QString& source,
                        std::optional<OfficerFormat> format, const QString& stepName);
+    // A paste of several officers into the selected slots, in the list's order.
+    void pasteIntoSlots(const QByteArray& bytes, const std::vector<int>& targets);
     QString exchangeFolder_; // where the import dialog starts: the last import or export
 
-    // Officers moved to another slot or swapped, their references following (Unit1Moves.cpp).
+    // Officers moved to another slot or swapped, their references following (Unit1Moves.cpp);
+    // several rows selected at once, the status bar counting them.
     void setUpMoves();
     // Asks for the other slot, shows the preview and applies it as one step.
     void moveOrSwapSelected(bool swap);

@@ -57,6 +57,8 @@ const Command kCommands[] = {
     {&TForm1::N3, "N3", &TForm1::E1, nullptr, "", true, nullptr},
     {&TForm1::C1, "C1", &TForm1::E1, "复制武将", "Ctrl+C", false, &TForm1::C1Click},
     {&TForm1::P1, "P1", &TForm1::E1, "粘贴武将", "Ctrl+V", false, &TForm1::P1Click},
+    {&TForm1::SelectAllAction, "SelectAllAction", &TForm1::E1, "选择所有显示的武将", "", false,
+     &TForm1::SelectAllActionClick},
     // Also in the list's context menu (setUpMoves).
     {&TForm1::MoveAction, "MoveAction", &TForm1::E1, "移动到…", "", false,
      &TForm1::MoveActionClick},

@@ -3,6 +3,7 @@
 // move does the work; the window asks for the other number, previews the change and applies it
 // as one undoable step.
 #include <QAction>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include "core/document/MoveOfficers.h"
@@ -18,6 +19,30 @@ void TForm1::setUpMoves()
 {
     ListView1->addAction(MoveAction);
     ListView1->addAction(SwapAction);
+    // Ctrl+click, Shift+click and Shift+arrows; one selected row looks as it always did.
+    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const std::size_t n = selectedSlots(ListView1).size();
+        if (n > 1) {
+            statusLine_->showNote(QStringLiteral("已选择 %1 名武将").arg(n), 0);
+        } else if (statusLine_->noteText().startsWith(QStringLiteral("已选择"))) {
+            statusLine_->showNote(QString(), 0);
+        }
+    });
+}
+
+void TForm1::SelectAllActionClick()
+{
+    handle([&] {
+        // The current row stays, so the form keeps its officer and asks nothing.
+        const QSignalBlocker blocker(ListView1);
+        for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = ListView1->topLevelItem(i);
+            row->setSelected(!row->isHidden());
+        }
+    });
+    const std::size_t n = selectedSlots(ListView1).size();
+    statusLine_->showNote(QStringLiteral("已选择 %1 名武将").arg(n), 0);
 }
 
 void TForm1::MoveActionClick()
