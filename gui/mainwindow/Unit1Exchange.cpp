@@ -135,7 +135,32 @@ void TForm1::J1Click()
         std::vector<int> numbers = allOfficers();
         QString offered = offeredFileName(std::nullopt, {});
         ExportOptions options;
-        if (const std::optional<int> slot = selectedSlot(ListView1)) {
+        if (const std::vector<int> selected = selectedSlots(ListView1); selected.size() > 1) {
+            const QStringList buttons{QStringLiteral("所选武将"),
+                                      QStringLiteral("全部%1名武将").arg(kSlotCount),
+                                      QStringLiteral("取消")};
+            switch (dialogs_.askWithOption(
+                this,
+                QStringLiteral("导出所选的 %1 名武将，还是全部%2名武将？")
+                    .arg(selected.size())
+                    .arg(kSlotCount),
+                buttons, QStringLiteral("CSV 包含原始数据列（把武将原样搬到另一个新武将档时用）"),
+                options.csvRaw)) {
+            case 0:
+                numbers.clear();
+                for (const int s : selected) {
+                    numbers.push_back(officerOfSlot(s));
+                }
+                offered = QStringLiteral("新武将-所选%1名-%2.csv")
+                              .arg(numbers.size())
+                              .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+                break;
+            case 1:
+                break;
+            default:
+                return;
+            }
+        } else if (const std::optional<int> slot = selectedSlot(ListView1)) {
             const QStringList buttons{QStringLiteral("当前武将"),
                                       QStringLiteral("全部%1名武将").arg(kSlotCount),
                                       QStringLiteral("取消")};

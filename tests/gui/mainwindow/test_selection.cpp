@@ -1,9 +1,11 @@
 // Several officers selected at once through the real main window: Shift+click and the status
 // bar's count, the form showing the row under the cursor, 选择所有显示的武将, and copy and paste
-// of three officers into three selected slots, asking once before named officers are replaced.
+// of three officers into three selected slots, asking once before named officers are replaced;
+// 导出武将… offering the selection.
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -97,4 +99,28 @@ TEST(Selection, ShiftClickCopyAndPasteOfThreeOfficers)
     EXPECT_EQ(selectedSlots(w.ListView1).size(), std::size_t(kSlotCount));
     EXPECT_EQ(w.statusLine().noteText(), QStringLiteral("已选择 150 名武将"));
     EXPECT_TRUE(f.dialogs.errors().empty());
+}
+
+// 导出武将… with several rows selected offers them, in the list's order.
+TEST(Selection, ExportOffersTheSelectedOfficers)
+{
+    MainWindowFixture f;
+    TForm1& w = f.start();
+    f.open(f.officerFilePath);
+    w.activateWindow();
+    click(w, 853);
+    click(w, 855, Qt::ShiftModifier);
+    const QString path = f.dir.filePath(QStringLiteral("selected.json"));
+    f.dialogs.askAnswers.push_back(0);
+    f.dialogs.saveFileAnswers.push_back(path);
+    w.J1->trigger();
+    EXPECT_EQ(f.dialogs.lastButtons.front(), QStringLiteral("所选武将"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonArray officers =
+        QJsonDocument::fromJson(file.readAll()).object().value(u"officers").toArray();
+    ASSERT_EQ(officers.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(officers[i].toObject().value(u"number").toInt(), 853 + i);
+    }
 }
