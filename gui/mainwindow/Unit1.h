@@ -94,8 +94,9 @@ public:
     QAction* C1 = nullptr; // 复制武将: also in the list's context menu, Ctrl+C in the list
     QAction* P1 = nullptr; // 粘贴武将: also in the list's context menu, Ctrl+V in the list
     QAction* SelectAllAction = nullptr; // 编辑 → 选择所有显示的武将
-    QAction* MoveAction = nullptr;      // 编辑 → 移动到…, also in the list's context menu
-    QAction* SwapAction = nullptr;      // 编辑 → 交换…, also in the list's context menu
+    QAction* BatchAction = nullptr; // 编辑 → 批量修改…, also in the list's context menu
+    QAction* MoveAction = nullptr;  // 编辑 → 移动到…, also in the list's context menu
+    QAction* SwapAction = nullptr;  // 编辑 → 交换…, also in the list's context menu
 
     // THE entry point for every change of the records in memory: a commit, the revert of an
     // officer, a restore from a backup, an import, a paste. Builds one undo step named
@@ -162,6 +163,7 @@ public:
     void C1Click();
     void P1Click();
     void SelectAllActionClick();
+    void BatchActionClick();
     void MoveActionClick();
     void SwapActionClick();
 

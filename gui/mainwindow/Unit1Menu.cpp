@@ -60,6 +60,8 @@ const Command kCommands[] = {
     {&TForm1::SelectAllAction, "SelectAllAction", &TForm1::E1, "选择所有显示的武将", "", false,
      &TForm1::SelectAllActionClick},
     // Also in the list's context menu (setUpMoves).
+    {&TForm1::BatchAction, "BatchAction", &TForm1::E1, "批量修改…", "", false,
+     &TForm1::BatchActionClick},
     {&TForm1::MoveAction, "MoveAction", &TForm1::E1, "移动到…", "", false,
      &TForm1::MoveActionClick},
     {&TForm1::SwapAction, "SwapAction", &TForm1::E1, "交换…", "", false, &TForm1::SwapActionClick},

@@ -9,6 +9,7 @@
 #include "core/document/MoveOfficers.h"
 #include "core/officerfile/OfficerNames.h"
 #include "core/officerfile/RosterNames.h"
+#include "gui/dialogs/BatchDialog.h"
 #include "gui/dialogs/RecordsEditDialog.h"
 #include "gui/list/OfficerList.h"
 #include "gui/mainwindow/Unit1.h"
@@ -17,6 +18,7 @@ namespace veltrane {
 
 void TForm1::setUpMoves()
 {
+    ListView1->addAction(BatchAction);
     ListView1->addAction(MoveAction);
     ListView1->addAction(SwapAction);
     // Ctrl+click, Shift+click and Shift+arrows; one selected row looks as it always did.
@@ -43,6 +45,37 @@ void TForm1::SelectAllActionClick()
     });
     const std::size_t n = selectedSlots(ListView1).size();
     statusLine_->showNote(QStringLiteral("已选择 %1 名武将").arg(n), 0);
+}
+
+void TForm1::BatchActionClick()
+{
+    handle([&] {
+        if (!document_.isOpen() || !settleUnconfirmedEdits()) {
+            return;
+        }
+        const OfficerFile& image = document_.image();
+        BatchDialog::Targets targets;
+        targets.selected = selectedSlots(ListView1);
+        for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = ListView1->topLevelItem(i);
+            if (!row->isHidden()) {
+                targets.shown.push_back(slotOfOfficer(row->text(0).toInt()));
+            }
+        }
+        for (int s = 1; s <= kSlotCount; ++s) {
+            if (!isUnnamed(image.record(s))) {
+                targets.named.push_back(s);
+            }
+        }
+        const RosterLookup roster(image, codeTables_);
+        BatchDialog dialog(
+            image, codeTables_, std::move(targets),
+            [&roster](int number) { return roster.numbered(number); }, this);
+        if (dialogs_.exec(dialog) != QDialog::Accepted || !dialog.result().ok()) {
+            return;
+        }
+        applyRecords(dialog.result().name, dialog.result().image);
+    });
 }
 
 void TForm1::MoveActionClick()
