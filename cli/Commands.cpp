@@ -22,12 +22,16 @@
 #include "core/common/Messages.h"
 #include "core/common/RegularFile.h"
 #include "core/document/Backups.h"
+#include "core/document/BatchChange.h"
 #include "core/document/Changes.h"
 #include "core/document/FileCheck.h"
+#include "core/document/MoveOfficers.h"
 #include "core/document/OfficerDocument.h"
 #include "core/document/Relations.h"
 #include "core/exchange/OfficerExchange.h"
 #include "core/officerfile/FieldMeaning.h"
+#include "core/officerfile/NumberText.h"
+#include "core/officerfile/OfficerFilter.h"
 #include "core/officerfile/OfficerNames.h"
 #include "core/officerfile/RosterNames.h"
 #include "core/textconv/CodeTables.h"
@@ -79,6 +83,10 @@ const QCommandLineOption kErrorsOnly(QStringLiteral("errors-only"),
 const QCommandLineOption kGraphFormat(QStringLiteral("format"),
                                       QStringLiteral("dot 或 json（默认 dot）"),
                                       QStringLiteral("格式"));
+const QCommandLineOption kWhere(QStringLiteral("where"),
+                                QStringLiteral("只修改符合此筛选的武将，写法与编辑器的搜索框相同，"
+                                               "如 统率>=90（默认为全部已命名的武将）"),
+                                QStringLiteral("筛选"));
 const QCommandLineOption kDryRun(QStringLiteral("dry-run"),
                                  QStringLiteral("只显示会改动什么，不写入文件"));
 
@@ -304,13 +312,14 @@ int runExport(Invocation& in)
     return kExitOk;
 }
 
-int runImport(Invocation& in)
+// The officer file a command writes, opened the way the editor opens it. Refuses "-" and a path
+// that cannot name its backups, and reads the file read-only first, so a short or odd file gets
+// the same message as in the other commands.
+void openForWriting(OfficerDocument& document, const QString& path)
 {
-    const QString path = in.args[0];
-    const QString inputPath = in.args[1];
     if (path == QLatin1String("-")) {
-        // "-" is standard input everywhere; an import writes its officer file, which standard
-        // input cannot be. A file of that name is ./-.
+        // "-" is standard input everywhere; these commands write their officer file, which
+        // standard input cannot be. A file of that name is ./-.
         throw UsageError{QStringLiteral("“-”（标准输入）不能作为要写入的新武将档；"
                                         "当前文件夹中名为“-”的文件请写作 ./-")};
     }
@@ -319,23 +328,61 @@ int runImport(Invocation& in)
         throw Failure{aboutFile(path, messages::unusablePath() +
                                           QStringLiteral("（文件名不是 UTF-8，无法为它备份）"))};
     }
-    ImportOptions options;
-    options.format = formatOfFileName(inputPath);
-    if (in.parser.isSet(kTo)) {
-        options.target = officerNumberOf(in.parser.value(kTo), QStringLiteral("--to"));
-    }
-    const bool dryRun = in.parser.isSet(kDryRun);
-    // Read-only first: a short or odd file gets the same message as in the other commands.
     requireOfficerFile(readOfficerFileWhole(path));
-    const FileBytes input = readWholeFile(inputPath, kMaxImportSize);
-    const CodeTables& tables = in.tables();
-
-    OfficerDocument document;
     try {
         document.load(path);
     } catch (const IoError& e) {
         throw Failure{aboutFile(path, QStringLiteral("无法打开以写入（%1）").arg(e.text()))};
     }
+}
+
+// Prints `changes` and writes `after` over the document's file with the editor's save (the lock,
+// the backup, the verified write); with `dryRun` prints them and writes nothing.
+void writeEdit(OfficerDocument& document, const OfficerFile& after, const QStringList& changes,
+               int changedOfficers, bool dryRun)
+{
+    const QString path = document.path();
+    if (dryRun) {
+        writeOut(lines(changes));
+        writeErr(aboutFile(
+            path, QStringLiteral("试运行：%1 名武将会有改动，文件未写入").arg(changedOfficers)));
+        return;
+    }
+    if (after == document.image()) {
+        writeErr(aboutFile(path, QStringLiteral("没有改动，文件未写入")));
+        return;
+    }
+    document.image() = after;
+    try {
+        // Refuses a file changed since the load (another command or the editor saving
+        // meanwhile), looking again under the save's lock; and waits briefly for such a save.
+        document.save();
+    } catch (const IoError& e) {
+        throw failureOf(e);
+    }
+    writeOut(lines(changes));
+    const std::vector<Backup> backups =
+        listBackups(document.backupFolder(), QFileInfo(path).fileName());
+    const QString backup = backups.empty() ? QString() : backups.back().path;
+    writeErr(aboutFile(path, QStringLiteral("已写入 %1 名武将的改动；改动前的文件备份在 %2")
+                                 .arg(changedOfficers)
+                                 .arg(QDir::toNativeSeparators(backup))));
+}
+
+int runImport(Invocation& in)
+{
+    const QString path = in.args[0];
+    const QString inputPath = in.args[1];
+    ImportOptions options;
+    options.format = formatOfFileName(inputPath);
+    if (in.parser.isSet(kTo)) {
+        options.target = officerNumberOf(in.parser.value(kTo), QStringLiteral("--to"));
+    }
+    OfficerDocument document;
+    openForWriting(document, path);
+    const FileBytes input = readWholeFile(inputPath, kMaxImportSize);
+    const CodeTables& tables = in.tables();
+
     const ImportResult result = importOfficers(input.bytes, document.image(), tables, options);
     if (!result.ok()) {
         for (const ImportProblem& p : result.problems) {
@@ -360,32 +407,183 @@ int runImport(Invocation& in)
             changes.append(differenceLine(d));
         }
     }
-    if (dryRun) {
-        writeOut(lines(changes));
-        writeErr(aboutFile(
-            path, QStringLiteral("试运行：%1 名武将会有改动，文件未写入").arg(changedOfficers)));
-        return kExitOk;
-    }
-    if (result.image == document.image()) {
-        writeErr(aboutFile(path, QStringLiteral("没有改动，文件未写入")));
-        return kExitOk;
-    }
-    document.image() = result.image;
-    try {
-        // Refuses a file changed since the load above (another import or the editor saving
-        // meanwhile), looking again under the save's lock; and waits briefly for such a save.
-        document.save();
-    } catch (const IoError& e) {
-        throw failureOf(e);
-    }
-    writeOut(lines(changes));
-    const std::vector<Backup> backups =
-        listBackups(document.backupFolder(), QFileInfo(path).fileName());
-    const QString backup = backups.empty() ? QString() : backups.back().path;
-    writeErr(aboutFile(path, QStringLiteral("已写入 %1 名武将的改动；改动前的文件备份在 %2")
-                                 .arg(changedOfficers)
-                                 .arg(QDir::toNativeSeparators(backup))));
+    writeEdit(document, result.image, changes, changedOfficers, in.parser.isSet(kDryRun));
     return kExitOk;
+}
+
+// Every changed field of every changed officer of `after`, in slot order, as import prints them.
+QStringList changeLines(const OfficerFile& before, const OfficerFile& after,
+                        const CodeTables& tables)
+{
+    const RosterNames rosterBefore(before, tables);
+    const RosterNames rosterAfter(after, tables);
+    QStringList out;
+    for (const int slot : changedSlots(before, after)) {
+        for (const Difference& d :
+             recordDifferences(officerOfSlot(slot), before.record(slot), after.record(slot), tables,
+                               rosterBefore, rosterAfter)) {
+            out.append(differenceLine(d));
+        }
+    }
+    return out;
+}
+
+// The slots set changes: those the --where filter finds, as the list's search field would show
+// them, or every named officer.
+std::vector<int> setTargets(const Invocation& in, const OfficerFile& file, const CodeTables& tables)
+{
+    std::optional<OfficerFilter> filter;
+    if (in.parser.isSet(kWhere)) {
+        filter = OfficerFilter::parse(in.parser.value(kWhere));
+        if (!filter->valid()) {
+            throw UsageError{QStringLiteral("--where：%1").arg(filter->error())};
+        }
+    }
+    std::vector<int> targets;
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        const ConstOfficerRecord rec = file.record(slot);
+        const bool chosen =
+            filter
+                ? filter->matches({officerOfSlot(slot), officerNames(rec, slot, tables).list, rec})
+                : !isUnnamed(rec);
+        if (chosen) {
+            targets.push_back(slot);
+        }
+    }
+    return targets;
+}
+
+// "+5", "-5", "*120%", or a value as the field's control shows it: a number, an item of its list,
+// an officer's number or 无, 勾选 or 取消.
+BatchOperation operationOf(const BatchField& field, const QString& text)
+{
+    const auto amount = [&](QStringView digits) {
+        const std::optional<std::int32_t> n = parseInteger(digits);
+        if (!n || *n < 0) {
+            throw UsageError{QStringLiteral("“%1”：“%2”不是数").arg(field.label, text)};
+        }
+        return int(*n);
+    };
+    if (text.startsWith(u'+')) {
+        return {BatchOp::Add, amount(QStringView(text).mid(1))};
+    }
+    if (text.startsWith(u'-') && field.kind == BatchKind::Number) {
+        return {BatchOp::Subtract, amount(QStringView(text).mid(1))};
+    }
+    if (text.startsWith(u'*') || text.startsWith(u'×')) {
+        if (!text.endsWith(u'%')) {
+            throw UsageError{QStringLiteral("“%1”：乘法写作百分数，如 *120%").arg(field.label)};
+        }
+        return {BatchOp::Multiply, amount(QStringView(text).mid(1).chopped(1))};
+    }
+    const FieldMeaning& m = *field.fields.front();
+    switch (field.kind) {
+    case BatchKind::Number:
+        return {BatchOp::Set, amount(text)};
+    case BatchKind::Choice:
+        for (std::size_t i = 0; i < m.items.size(); ++i) {
+            if (m.items[i] == text) {
+                return {BatchOp::Set, int(i)};
+            }
+        }
+        throw UsageError{QStringLiteral("“%1”的列表中没有“%2”").arg(field.label, text)};
+    case BatchKind::Officer: {
+        if (text == QStringLiteral("无")) {
+            return {BatchOp::Set, kNoOfficerItem};
+        }
+        const std::optional<std::int32_t> n = parseInteger(text);
+        const int item = n ? itemOfValue(m, *n) : -1;
+        if (item < 0 || item == kNoOfficerItem) {
+            throw UsageError{QStringLiteral("“%1”：“%2”不是武将的编号（0 到 999）或“无”")
+                                 .arg(field.label, text)};
+        }
+        return {BatchOp::Set, item};
+    }
+    case BatchKind::Check:
+        if (text == QStringLiteral("勾选")) {
+            return {BatchOp::Check, 0};
+        }
+        if (text == QStringLiteral("取消")) {
+            return {BatchOp::Uncheck, 0};
+        }
+        throw UsageError{QStringLiteral("“%1”的值是“勾选”或“取消”").arg(field.label)};
+    }
+    throw UsageError{text};
+}
+
+int runSet(Invocation& in)
+{
+    const QString path = in.args[0];
+    struct Assignment
+    {
+        const BatchField* field;
+        BatchOperation op;
+    };
+    std::vector<Assignment> assignments;
+    for (const QString& a : in.args.mid(1)) {
+        const qsizetype eq = a.indexOf(u'=');
+        if (eq <= 0) {
+            throw UsageError{QStringLiteral("“%1”不是“属性=值”").arg(a)};
+        }
+        const BatchField* field = batchFieldNamed(QStringView(a).left(eq));
+        if (!field) {
+            throw UsageError{QStringLiteral("没有可以批量修改的属性“%1”").arg(a.left(eq))};
+        }
+        assignments.push_back({field, operationOf(*field, a.mid(eq + 1))});
+    }
+    OfficerDocument document;
+    openForWriting(document, path);
+    const CodeTables& tables = in.tables();
+    const std::vector<int> targets = setTargets(in, document.image(), tables);
+    if (targets.empty()) {
+        throw Failure{aboutFile(path, QStringLiteral("没有符合条件的武将，文件未改动"))};
+    }
+    OfficerFile image = document.image();
+    int clamped = 0;
+    for (const Assignment& a : assignments) {
+        BatchResult r = batchChange(image, targets, *a.field, a.op, tables);
+        if (!r.ok()) {
+            throw Failure{aboutFile(path, r.refusal)};
+        }
+        image = std::move(r.image);
+        clamped += r.clamped;
+    }
+    if (clamped > 0) {
+        writeErr(aboutFile(path, QStringLiteral("%1 个值超出范围，已改为范围的边界").arg(clamped)));
+    }
+    writeEdit(document, image, changeLines(document.image(), image, tables),
+              changedOfficerCount(document.image(), image), in.parser.isSet(kDryRun));
+    return kExitOk;
+}
+
+int runMoveOrSwap(Invocation& in, bool swap)
+{
+    const QString path = in.args[0];
+    const int a = officerNumberOf(in.args[1], QStringLiteral("编号"));
+    const int b = officerNumberOf(in.args[2], QStringLiteral("编号"));
+    OfficerDocument document;
+    openForWriting(document, path);
+    const CodeTables& tables = in.tables();
+    const MoveResult r =
+        swap ? swapOfficers(document.image(), slotOfOfficer(a), slotOfOfficer(b), tables)
+             : moveOfficer(document.image(), slotOfOfficer(a), slotOfOfficer(b), tables);
+    if (!r.ok()) {
+        throw Failure{aboutFile(path, r.refusal)};
+    }
+    writeErr(aboutFile(path, QStringLiteral("%1：改写了 %2 处引用").arg(r.name).arg(r.references)));
+    writeEdit(document, r.image, changeLines(document.image(), r.image, tables),
+              changedOfficerCount(document.image(), r.image), in.parser.isSet(kDryRun));
+    return kExitOk;
+}
+
+int runMove(Invocation& in)
+{
+    return runMoveOrSwap(in, false);
+}
+
+int runSwap(Invocation& in)
+{
+    return runMoveOrSwap(in, true);
 }
 
 int runDiff(Invocation& in)
@@ -513,6 +711,23 @@ const std::vector<Command>& commands()
                         "错误就一项也不导入。写入前像编辑器保存时一样备份原文件，写入后读回核对，并输出\n"
                         "改动了什么。--dry-run 只输出改动，不写入。"),
          2, 2, {kTo, kDryRun}, runImport},
+        {QStringLiteral("set"), QStringLiteral("文件 [--where 筛选] 属性=值|+N|-N|*N%... [--dry-run]"),
+         QStringLiteral("批量修改多名武将的属性"),
+         QStringLiteral("与编辑器的“批量修改…”相同：把属性（表单上的标签，或“五维”“兵种适性”，或字段名）\n"
+                        "设为一个值（数、列表中的一项、武将编号或“无”、“勾选”或“取消”），或为数值加、减\n"
+                        "N、乘以 N%（四舍五入），结果截到属性的范围内。可以写多个“属性=值”。写入前备份，\n"
+                        "写入后读回核对，并输出改动了什么。--dry-run 只输出改动，不写入。"),
+         2, -1, {kWhere, kDryRun}, runSet},
+        {QStringLiteral("move"), QStringLiteral("文件 编号 目标编号 [--dry-run]"),
+         QStringLiteral("把武将移动到空的编号，引用随之改写"),
+         QStringLiteral("把一名武将的整条记录（头像、名字和其余每个字节）移到一个空的武将位置，150 名武将中\n"
+                        "指向它的父亲、母亲、配偶、义兄弟、相性相同武将、亲近和厌恶武将都改为新编号。\n"
+                        "目标已有武将时拒绝（请用 swap）。文件之外（如剧本）按编号指向它的引用无法得知。"),
+         3, 3, {kDryRun}, runMove},
+        {QStringLiteral("swap"), QStringLiteral("文件 编号A 编号B [--dry-run]"),
+         QStringLiteral("交换两名武将的编号，引用随之改写"),
+         QStringLiteral("交换两个武将位置的整条记录，指向其中任一名武将的引用都随之改为新编号。"),
+         3, 3, {kDryRun}, runSwap},
         {QStringLiteral("diff"), QStringLiteral("文件A 文件B [--json]"),
          QStringLiteral("比较两个新武将档"),
          QStringLiteral("逐项列出两个新武将档的不同：武将、属性、A 中的值 → B 中的值。没有属性对应的字节\n"

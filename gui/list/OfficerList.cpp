@@ -92,18 +92,45 @@ std::array<QString, kSlotCount> fillOfficerList(QTreeWidget* list, const Officer
     return displayNames;
 }
 
-std::optional<int> selectedSlot(const QTreeWidget* list)
+namespace {
+
+std::optional<int> slotOfRow(const QTreeWidgetItem* row)
 {
-    const QList<QTreeWidgetItem*> selected = list->selectedItems();
-    if (selected.isEmpty()) {
-        return std::nullopt;
-    }
     bool ok = false;
-    const int number = selected.front()->text(NumberColumn).toInt(&ok);
+    const int number = row->text(NumberColumn).toInt(&ok);
     if (!ok || !isCustomOfficer(number)) {
         return std::nullopt;
     }
     return slotOfOfficer(number);
+}
+
+} // namespace
+
+std::optional<int> selectedSlot(const QTreeWidget* list)
+{
+    // With several rows selected, the form's officer is the one under the cursor.
+    if (QTreeWidgetItem* current = list->currentItem(); current && current->isSelected()) {
+        return slotOfRow(current);
+    }
+    const QList<QTreeWidgetItem*> selected = list->selectedItems();
+    if (selected.isEmpty()) {
+        return std::nullopt;
+    }
+    return slotOfRow(selected.front());
+}
+
+std::vector<int> selectedSlots(const QTreeWidget* list)
+{
+    std::vector<int> found;
+    for (int i = 0, n = list->topLevelItemCount(); i < n; ++i) {
+        const QTreeWidgetItem* row = list->topLevelItem(i);
+        if (row->isSelected() && !row->isHidden()) {
+            if (const std::optional<int> slot = slotOfRow(row)) {
+                found.push_back(*slot);
+            }
+        }
+    }
+    return found;
 }
 
 QTreeWidgetItem* rowOfSlot(const QTreeWidget* list, int slot)

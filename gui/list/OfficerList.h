@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include <QString>
 
@@ -39,7 +40,11 @@ void setOfficerRow(QTreeWidgetItem* row, ConstOfficerRecord rec, const OfficerNa
 
 // The slot of the selected row (its caption's number minus 849); nullopt when no row is
 // selected or the caption names no custom officer.
+// With several rows selected, the current row's slot when it is among them.
 std::optional<int> selectedSlot(const QTreeWidget* list);
+
+// The slots of every selected row the list shows, in the list's order.
+std::vector<int> selectedSlots(const QTreeWidget* list);
 
 // The row of the officer in `slot`, wherever sorting put it; nullptr when no row lists it.
 QTreeWidgetItem* rowOfSlot(const QTreeWidget* list, int slot);

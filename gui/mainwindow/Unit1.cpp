@@ -138,6 +138,7 @@ TForm1::TForm1(Dialogs& dialogs, const Places& places, QWidget* parent)
     buildFinder();
     refreshRecentMenu();
     setUpOfficerExchange();
+    setUpMoves();
     connectControls();
     watchFormEdits();
     confirmOnEnter();
@@ -290,7 +291,7 @@ void TForm1::openPicked(const QString& path)
     S1->setEnabled(true);
     V1->setEnabled(true);
     B1->setEnabled(true);
-    for (QAction* exchange : {J1, I1, C1, P1}) {
+    for (QAction* exchange : {J1, I1, C1, P1, SelectAllAction, BatchAction, MoveAction, SwapAction}) {
         exchange->setEnabled(true);
     }
     RelationsAction->setEnabled(true);

@@ -99,6 +99,10 @@ public:
     QMenu* ViewMenu = nullptr; // 查看
     QAction* RelationsAction = nullptr; // 查看 → 关系图…
     QAction* CheckAction = nullptr; // 文件 → 检查武将档…, and the status bar's problem count
+    QAction* SelectAllAction = nullptr; // 编辑 → 选择所有显示的武将
+    QAction* BatchAction = nullptr; // 编辑 → 批量修改…, also in the list's context menu
+    QAction* MoveAction = nullptr;  // 编辑 → 移动到…, also in the list's context menu
+    QAction* SwapAction = nullptr;  // 编辑 → 交换…, also in the list's context menu
 
     // THE entry point for every change of the records in memory: a commit, the revert of an
     // officer, a restore from a backup, an import, a paste. Builds one undo step named
@@ -168,6 +172,10 @@ public:
     // The relations window once 关系图… has opened it, else null.
     RelationsWindow* relationsWindow() const { return relations_; }
     void CheckActionClick();
+    void SelectAllActionClick();
+    void BatchActionClick();
+    void MoveActionClick();
+    void SwapActionClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -268,7 +276,15 @@ private:
     // Shows the preview of `bytes` read from `source` and applies it on confirmation.
     void previewImport(const QByteArray& bytes, const QString& source,
                        std::optional<OfficerFormat> format, const QString& stepName);
+    // A paste of several officers into the selected slots, in the list's order.
+    void pasteIntoSlots(const QByteArray& bytes, const std::vector<int>& targets);
     QString exchangeFolder_; // where the import dialog starts: the last import or export
+
+    // Officers moved to another slot or swapped, their references following (Unit1Moves.cpp);
+    // several rows selected at once, the status bar counting them.
+    void setUpMoves();
+    // Asks for the other slot, shows the preview and applies it as one step.
+    void moveOrSwapSelected(bool swap);
     // Where the export dialog starts: the last export's folder, kept in the user's settings.
     QString exportStartFolder() const;
 

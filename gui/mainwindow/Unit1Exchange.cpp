@@ -135,7 +135,33 @@ void TForm1::J1Click()
         std::vector<int> numbers = allOfficers();
         QString offered = offeredFileName(std::nullopt, {});
         ExportOptions options;
-        if (const std::optional<int> slot = selectedSlot(ListView1)) {
+        if (const std::vector<int> selected = selectedSlots(ListView1); selected.size() > 1) {
+            const QStringList buttons{QStringLiteral("所选武将"),
+                                      QStringLiteral("全部%1名武将").arg(kSlotCount),
+                                      QStringLiteral("取消")};
+            switch (dialogs_.askWithOption(
+                this,
+                QStringLiteral("导出所选的 %1 名武将，还是全部%2名武将？")
+                    .arg(selected.size())
+                    .arg(kSlotCount),
+                buttons, 0, 2,
+                QStringLiteral("CSV 包含原始数据列（把武将原样搬到另一个新武将档时用）"),
+                options.csvRaw)) {
+            case 0:
+                numbers.clear();
+                for (const int s : selected) {
+                    numbers.push_back(officerOfSlot(s));
+                }
+                offered = QStringLiteral("新武将-所选%1名-%2.csv")
+                              .arg(numbers.size())
+                              .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+                break;
+            case 1:
+                break;
+            default:
+                return;
+            }
+        } else if (const std::optional<int> slot = selectedSlot(ListView1)) {
             const QStringList buttons{QStringLiteral("当前武将"),
                                       QStringLiteral("全部%1名武将").arg(kSlotCount),
                                       QStringLiteral("取消")};
@@ -258,12 +284,20 @@ void TForm1::C1Click()
         if (!document_.isOpen() || !slot || !settleUnconfirmedEdits()) {
             return;
         }
-        const int numbers[] = {officerOfSlot(*slot)};
+        std::vector<int> numbers;
+        for (const int s : selectedSlots(ListView1)) {
+            numbers.push_back(officerOfSlot(s));
+        }
+        if (numbers.size() <= 1) {
+            numbers = {officerOfSlot(*slot)};
+        }
         const QByteArray json =
             exportOfficers(document_.image(), numbers, OfficerFormat::Json, codeTables_);
         // Plain text, so that it can travel through a chat or a forum post and back.
         QGuiApplication::clipboard()->setText(QString::fromUtf8(json));
-        statusLine_->showNote(QStringLiteral("已复制武将 %1").arg(numberedName(*slot)));
+        statusLine_->showNote(numbers.size() > 1
+                                  ? QStringLiteral("已复制 %1 名武将").arg(numbers.size())
+                                  : QStringLiteral("已复制武将 %1").arg(numberedName(*slot)));
     });
 }
 
@@ -281,6 +315,10 @@ void TForm1::P1Click()
         }
         const QByteArray bytes = text.toUtf8();
         const OfficerFile& now = document_.image();
+        if (const std::vector<int> targets = selectedSlots(ListView1); targets.size() > 1) {
+            pasteIntoSlots(bytes, targets);
+            return;
+        }
         const int number = officerOfSlot(*slot);
         const ImportResult into = importOfficers(bytes, now, codeTables_, {std::nullopt, number});
         if (!into.ok()) {
@@ -308,6 +346,49 @@ void TForm1::P1Click()
         const QString name = officerNames(into.image.record(*slot), *slot, codeTables_).display;
         applyRecords(QStringLiteral("粘贴武将 %1 %2").arg(number).arg(name), into.image);
     });
+}
+
+void TForm1::pasteIntoSlots(const QByteArray& bytes, const std::vector<int>& targets)
+{
+    const OfficerFile& now = document_.image();
+    // Read at the officers' own numbers, then each record put into a selected slot in turn.
+    const ImportResult own = importOfficers(bytes, now, codeTables_, {});
+    if (!own.ok()) {
+        previewImport(bytes, QStringLiteral("剪贴板"), std::nullopt, QStringLiteral("粘贴武将"));
+        return;
+    }
+    if (std::size_t(own.officers.size()) != targets.size()) {
+        dialogs_.message(this, QStringLiteral("剪贴板中有 %1 名武将，但选择了 %2 个武将位置；"
+                                              "请选择同样多的位置再粘贴。")
+                                   .arg(own.officers.size())
+                                   .arg(targets.size()));
+        return;
+    }
+    OfficerFile next = now;
+    QStringList named;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const ConstOfficerRecord from = own.image.record(slotOfOfficer(own.officers[i].number));
+        std::copy(from.begin(), from.end(), next.record(targets[i]).begin());
+        if (hasName(now.record(targets[i]))) {
+            named.append(numberedName(targets[i]));
+        }
+    }
+    if (next == now) {
+        statusLine_->showNote(QStringLiteral("剪贴板中的武将与所选武将完全相同"));
+        return;
+    }
+    if (!named.isEmpty()) {
+        const QStringList buttons{QStringLiteral("替换"), QStringLiteral("取消")};
+        if (dialogs_.ask(this,
+                         QStringLiteral("所选位置中有 %1 名武将已有名字（%2），要用剪贴板中的"
+                                        "武将替换它们吗？")
+                             .arg(named.size())
+                             .arg(named.join(QStringLiteral("、"))),
+                         buttons) != 0) {
+            return;
+        }
+    }
+    applyRecords(QStringLiteral("粘贴 %1 名武将").arg(targets.size()), next);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,9 +1,9 @@
 // veltrane-cli as a user and a script meet it: the built program runs as a process on files in a
 // scratch folder, with its backups and settings redirected there. Golden outputs of list, show,
-// export and diff on the sample file; the exit codes; every bad input refused with a message
+// export, diff and set on the sample file; the exit codes; every bad input refused with a message
 // naming the file, exit 2 and nothing written; import then export giving the same document;
-// check finding each kind of problem in a file made for it and nothing in a clean one; two
-// imports into one file at the same moment.
+// check finding each kind of problem in a file made for it and nothing in a clean one; move and
+// swap keeping references; two imports into one file at the same moment.
 //
 // The goldens live in tests/cli/golden/; VELTRANE_UPDATE_GOLDEN=1 writes them afresh from the
 // program's output (then read them before committing).
@@ -1109,4 +1109,125 @@ TEST_F(Cli, ImportRefusesWhatCheckWouldReport)
     const Ran check = run({"check", sample_, "--errors-only"});
     EXPECT_EQ(check.code, 0) << check.outText().toStdString();
     EXPECT_TRUE(check.out.isEmpty());
+}
+
+// set changes one field over the officers a filter finds and prints the change list (a golden of
+// the sample file); --dry-run prints the same and writes nothing; a value cut to its range is
+// counted.
+TEST_F(Cli, SetChangesTheOfficersTheFilterFinds)
+{
+    const QStringList change = {"set",      sample_,      "--where",   "统率>=80",
+                                "统率=+15", "武力=*110%", "特技=神算", "亲近武将3=无"};
+    const auto before = snapshot();
+    const Ran dry = run(change + QStringList{"--dry-run"});
+    EXPECT_EQ(dry.code, 0) << dry.errText().toStdString();
+    expectGolden(QStringLiteral("set-where.txt"), dry.out);
+    EXPECT_TRUE(dry.errText().contains(QStringLiteral("试运行：2 名武将")))
+        << dry.errText().toStdString();
+    EXPECT_EQ(snapshot(), before);
+
+    const Ran wet = run(change);
+    EXPECT_EQ(wet.code, 0) << wet.errText().toStdString();
+    EXPECT_EQ(wet.out, dry.out);
+    // The file differs from the sample in what was printed, and nothing else.
+    const QString unchanged = path(QStringLiteral("unchanged.s11"));
+    writeFile(unchanged, sampleBytes());
+    const Ran diff = run({"diff", unchanged, sample_});
+    EXPECT_EQ(diff.code, 1);
+    EXPECT_EQ(diff.out, dry.out);
+
+    // Every named officer without --where; 255 is the top of a byte, and the cut is reported.
+    const Ran cut = run({"set", sample_, "五维=*300%", "--dry-run"});
+    EXPECT_EQ(cut.code, 0) << cut.errText().toStdString();
+    EXPECT_TRUE(cut.outText().contains(QStringLiteral("850 秦岚\t统率\t103 → 255")))
+        << cut.outText().toStdString();
+    EXPECT_FALSE(cut.outText().contains(QStringLiteral("新武将"))) << "an unnamed slot changed";
+    EXPECT_TRUE(cut.errText().contains(QStringLiteral("超出范围"))) << cut.errText().toStdString();
+}
+
+// move and swap carry the whole record and every reference among the 150 officers that points at
+// it; the reverse move and the second swap give the file back byte for byte.
+TEST_F(Cli, MoveAndSwapKeepReferences)
+{
+    const QByteArray original = readFile(sample_);
+    const auto referencesTo = [&](const QString& who) {
+        QStringList found;
+        for (int officer = 850; officer <= 861; ++officer) {
+            const QString number = QString::number(officer);
+            for (const QString& line : run({"show", sample_, number}).outText().split(u'\n')) {
+                if (line.contains(u'\t' + who)) {
+                    found << number + u' ' + line.section(u'\t', 0, 0);
+                }
+            }
+        }
+        return found;
+    };
+    const QStringList toSima = referencesTo(QStringLiteral("852 司马澈"));
+    ASSERT_FALSE(toSima.isEmpty()) << "the sample file has references to 852";
+    const QStringList toZhuge = referencesTo(QStringLiteral("853 诸葛青"));
+    const QByteArray record852 = run({"show", sample_, "852"}).out;
+
+    const Ran moved = run({"move", sample_, "852", "862"});
+    ASSERT_EQ(moved.code, 0) << moved.errText().toStdString();
+    EXPECT_EQ(referencesTo(QStringLiteral("862 司马澈")), toSima);
+    EXPECT_TRUE(referencesTo(QStringLiteral("852 ")).isEmpty());
+    QByteArray shown = run({"show", sample_, "862"}).out;
+    EXPECT_EQ(shown.replace("862", "852"), QByteArray(record852).replace("862", "852"));
+    EXPECT_TRUE(run({"show", sample_, "852"}).outText().contains(QStringLiteral("姓\t\n")));
+
+    const Ran back = run({"move", sample_, "862", "852"});
+    EXPECT_EQ(back.code, 0) << back.errText().toStdString();
+    EXPECT_EQ(readFile(sample_), original);
+
+    const QByteArray record853 = run({"show", sample_, "853"}).out;
+    ASSERT_EQ(run({"swap", sample_, "852", "853"}).code, 0);
+    // 853's record, with its reference to 852, now lies in 852: the count stays, not the place.
+    EXPECT_EQ(referencesTo(QStringLiteral("853 司马澈")).size(), toSima.size());
+    EXPECT_EQ(referencesTo(QStringLiteral("852 诸葛青")).size(), toZhuge.size());
+    shown = run({"show", sample_, "852"}).out;
+    EXPECT_EQ(shown.replace("852", "853"), QByteArray(record853).replace("852", "853"));
+    ASSERT_EQ(run({"swap", sample_, "853", "852", "--dry-run"}).code, 0);
+    EXPECT_NE(readFile(sample_), original) << "--dry-run wrote the swap";
+    ASSERT_EQ(run({"swap", sample_, "853", "852"}).code, 0);
+    EXPECT_EQ(readFile(sample_), original);
+}
+
+// What set, move and swap refuse: exit 2, a message, nothing written.
+TEST_F(Cli, SetMoveAndSwapRefusals)
+{
+    const struct
+    {
+        const char* tag;
+        QStringList args;
+        QString message;
+    } cases[] = {
+        {"move onto a named officer", {"move", sample_, "852", "853"}, QStringLiteral("交换")},
+        {"move an unnamed slot", {"move", sample_, "862", "863"}, QString()},
+        {"swap with itself", {"swap", sample_, "852", "852"}, QString()},
+        {"not an officer number", {"move", sample_, "852", "1000"}, QStringLiteral("编号")},
+        {"no field", {"set", sample_, "身高=5"}, QStringLiteral("身高")},
+        {"no equals sign", {"set", sample_, "统率"}, QStringLiteral("属性=值")},
+        {"the name is not offered", {"set", sample_, "姓=王"}, QStringLiteral("姓")},
+        {"not a number", {"set", sample_, "统率=很多"}, QStringLiteral("很多")},
+        {"not an item", {"set", sample_, "特技=飞天"}, QStringLiteral("飞天")},
+        {"not an officer", {"set", sample_, "父亲=1000"}, QStringLiteral("父亲")},
+        {"a choice takes no sum", {"set", sample_, "特技=+1"}, QStringLiteral("不能加")},
+        {"a percentage without %", {"set", sample_, "统率=*2"}, QStringLiteral("%")},
+        {"a filter it cannot read",
+         {"set", sample_, "--where", "统率>", "统率=1"},
+         QStringLiteral("--where")},
+        {"a filter that finds no one",
+         {"set", sample_, "--where", "统率>200", "统率=1"},
+         QStringLiteral("没有符合条件的武将")},
+        {"standard input", {"set", "-", "统率=1"}, QStringLiteral("标准输入")},
+    };
+    const auto before = snapshot();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const Ran r = run(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_TRUE(r.errText().contains(c.message)) << r.errText().toStdString();
+        EXPECT_EQ(snapshot(), before);
+    }
 }

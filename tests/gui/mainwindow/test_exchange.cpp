@@ -285,7 +285,8 @@ TEST(Exchange, CtrlCAndCtrlVCopyOfficersInTheListAndTextInAnEditBox)
     TForm1& w = f.start();
     f.open(f.officerFilePath);
     EXPECT_EQ(w.ListView1->contextMenuPolicy(), Qt::ActionsContextMenu);
-    EXPECT_EQ(w.ListView1->actions(), (QList<QAction*>{w.C1, w.P1}));
+    EXPECT_EQ(w.ListView1->actions(),
+              (QList<QAction*>{w.C1, w.P1, w.BatchAction, w.MoveAction, w.SwapAction}));
     QClipboard* clipboard = QGuiApplication::clipboard();
     w.activateWindow();
 

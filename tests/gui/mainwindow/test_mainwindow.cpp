@@ -82,6 +82,10 @@ TEST(MainWindow, FrameAndMenuAsDesigned)
         {w.C1, "复制武将", "Ctrl+C", false},
         {w.P1, "粘贴武将", "Ctrl+V", false},
         {w.RelationsAction, "关系图…", "", false},
+        {w.SelectAllAction, "选择所有显示的武将", "", false},
+        {w.BatchAction, "批量修改…", "", false},
+        {w.MoveAction, "移动到…", "", false},
+        {w.SwapAction, "交换…", "", false},
     };
     for (const Item& item : items) {
         EXPECT_EQ(item.action->text(), QString::fromUtf8(item.caption));
@@ -96,7 +100,9 @@ TEST(MainWindow, FrameAndMenuAsDesigned)
                                                 w.B1, w.J1, w.I1, w.CheckAction, w.N1, w.x1}));
     EXPECT_EQ(w.RecentMenu->title(), QStringLiteral("最近打开"));
     EXPECT_EQ(w.E1->title(), QStringLiteral("编辑(&E)"));
-    EXPECT_EQ(w.E1->actions(), (QList<QAction*>{w.U1, w.Y1, w.N2, w.H1, w.N3, w.C1, w.P1}));
+    EXPECT_EQ(w.E1->actions(),
+              (QList<QAction*>{w.U1, w.Y1, w.N2, w.H1, w.N3, w.C1, w.P1, w.SelectAllAction,
+                               w.BatchAction, w.MoveAction, w.SwapAction}));
     EXPECT_EQ(w.Y1->shortcuts(),
               (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")),
                                    QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
