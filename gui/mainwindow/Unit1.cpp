@@ -291,7 +291,8 @@ void TForm1::openPicked(const QString& path)
     S1->setEnabled(true);
     V1->setEnabled(true);
     B1->setEnabled(true);
-    for (QAction* exchange : {J1, I1, C1, P1, SelectAllAction, BatchAction, MoveAction, SwapAction}) {
+    for (QAction* exchange :
+         {J1, I1, C1, P1, SelectAllAction, BatchAction, MoveAction, SwapAction}) {
         exchange->setEnabled(true);
     }
     RelationsAction->setEnabled(true);
