@@ -380,3 +380,17 @@ xdotool key Return
 relations=$(window '关系图')
 settle 2
 shoot "$relations" 16-relations
+
+# 15. The check: veltrane-cli gives 852 a spouse who is married to another, the editor reloads the
+#     file (重新载入, Ctrl+R), and 文件 → 检查武将档… lists what it finds.
+"$build/bin/veltrane-cli" set "$savedata/MakeData.s11" --where 852 配偶=850 >/dev/null
+focus "$main"
+xdotool key ctrl+r
+settle 1
+menu_item alt+f 9
+check=$(window '检查武将档')
+settle
+shoot "$check" 17-check
+focus "$check"
+xdotool key Escape
+gone "$check"
