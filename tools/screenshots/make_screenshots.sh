@@ -394,3 +394,30 @@ shoot "$check" 17-check
 focus "$check"
 xdotool key Escape
 gone "$check"
+
+# 16. 编辑 → 批量修改…. After the reload nothing can be undone or redone, so the menu's items from
+#     the top are 历史记录, 复制武将, 粘贴武将, 选择所有显示的武将, 批量修改…, 移动到….
+focus "$main"
+menu_item alt+e 5
+batch=$(window '批量修改')
+settle
+shoot "$batch" 18-batch
+focus "$batch"
+xdotool key Escape
+gone "$batch"
+
+# 17. 编辑 → 移动到…: the selected officer to the first empty number the dialog offers, then the
+#     preview of the moved record and of every reference rewritten.
+focus "$main"
+menu_item alt+e 6
+ask=$(window '移动武将')
+settle
+focus "$ask"
+xdotool key Return
+gone "$ask"
+preview=$(window '移动武将')
+settle
+shoot "$preview" 19-move-preview
+focus "$preview"
+xdotool key Escape
+gone "$preview"
