@@ -20,5 +20,8 @@ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DVELTRANE_SANITIZE=ON -DVELTRANE_
     -DVELTRANE_BENCH=OFF -DCMAKE_CXX_FLAGS="-O1 -g"
 cmake --build "$dir" -j "$jobs"
 built=$(date +%s)
-ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
+# LeakSanitizer's own tracer has been seen to crash at the exit of a test that passed, on a
+# heavily loaded machine ("Tracer caught signal 11"); a test that fails is run once more, so only
+# a failure that repeats fails the run.
+ctest --test-dir "$dir" --output-on-failure -j "$jobs" --repeat until-pass:2 "$@"
 echo "sanitizer build $((built - start)) s, tests $(($(date +%s) - built)) s"
