@@ -979,7 +979,7 @@ private:
     void value(int depth, At at)
     {
         skipSpace();
-        const char c = text_[i_];
+        const char c = peek();
         if (c == '{') {
             object(depth, at);
         } else if (c == '[') {
@@ -988,18 +988,21 @@ private:
             int entry = 0;
             for (;;) {
                 skipSpace();
-                if (text_[i_] == ']') {
+                if (peek() == ']' || atEnd()) {
                     ++i_;
                     return;
                 }
+                const qsizetype before = i_;
                 if (officers) {
                     value(2, At{++entry, {}});
                 } else {
                     value(depth + 1, at);
                 }
                 skipSpace();
-                if (text_[i_] == ',') {
+                if (peek() == ',') {
                     ++i_;
+                } else if (i_ == before) {
+                    return; // nothing a value can start with: the text is not what the parser read
                 }
             }
         } else if (c == '"') {
@@ -1017,7 +1020,7 @@ private:
                 report(at, QString::fromLatin1(text_.sliced(start, i_ - start)));
             }
         } else {
-            while (i_ < text_.size() && std::isalpha(static_cast<unsigned char>(text_[i_]))) {
+            while (!atEnd() && std::isalpha(static_cast<unsigned char>(text_[i_]))) {
                 ++i_; // true, false, null
             }
         }
@@ -1029,9 +1032,12 @@ private:
         std::vector<QByteArrayView> keys;
         for (;;) {
             skipSpace();
-            if (text_[i_] == '}') {
+            if (peek() == '}' || atEnd()) {
                 ++i_;
                 break;
+            }
+            if (peek() != '"') {
+                break; // not a key: the text is not what the parser read
             }
             const QByteArrayView key = string();
             keys.push_back(key);
@@ -1039,7 +1045,7 @@ private:
             ++i_; // the colon
             value(depth + 1, depth == 0 || depth == 2 ? At{at.entry, key} : at);
             skipSpace();
-            if (text_[i_] == ',') {
+            if (peek() == ',') {
                 ++i_;
             }
         }
@@ -1060,6 +1066,10 @@ private:
         for (;;) {
             const auto* quote = static_cast<const char*>(
                 std::memchr(text_.data() + i_, '"', std::size_t(text_.size() - i_)));
+            if (!quote) {
+                i_ = text_.size();
+                return {};
+            }
             i_ = quote - text_.data();
             qsizetype backslashes = 0;
             while (i_ - backslashes > start && text_[i_ - backslashes - 1] == '\\') {
@@ -1081,6 +1091,11 @@ private:
         decoded_.push_back(QJsonDocument::fromJson(list).array().at(0).toString().toUtf8());
         return decoded_.back();
     }
+
+    // The scan follows a text the parser accepted, yet never reads past its end nor stops
+    // advancing, whatever the text holds.
+    bool atEnd() const { return i_ >= text_.size(); }
+    char peek() const { return atEnd() ? '\0' : text_[i_]; }
 
     void skipSpace()
     {

@@ -277,7 +277,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         inBox = form.Memo1->toPlainText();
     }
 
-    const bool refused = commitRefused(form);
+    QString why;
+    const bool refused = commitRefused(form, &why);
     const Record after = current();
     if (refused) {
         FUZZ_CHECK(after == untouched, "a refused commit changes no byte of the record");
@@ -308,8 +309,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         control = control || (c.category() == QChar::Other_Control && (isName || c != u'\n'));
     }
     const bool storable = typed.storable && !control && inBox == typed.text;
+    // A text the file check would report once stored (codes no table entry shows again, bytes
+    // that typing the shown text again would change) is refused too, by the check's own rule;
+    // so is a cleared family name while a named officer still refers to the slot (earlier inputs
+    // may have named others).
+    const bool checkReports = why.contains(QStringLiteral("码表无法显示的字")) ||
+                              why.contains(QStringLiteral("重新输入后存入的字节会与现在不同")) ||
+                              (box.field.offset == familyName.offset && inBox.isEmpty() &&
+                               why.contains(QStringLiteral("的名字，但武将")));
     if (typed.known && inBox == typed.text) {
-        FUZZ_CHECK(refused == !storable, "typed text is refused exactly when it cannot be stored");
+        FUZZ_CHECK(refused == (!storable || checkReports),
+                   "typed text is refused exactly when it cannot be stored, or when the file "
+                   "check would report what it stores");
     }
     if (refused) {
         return 0;
