@@ -29,8 +29,12 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-toolchain=$root/cmake/toolchains/mingw-w64-x86_64.cmake
 cache=${VELTRANE_CACHE:-$HOME/.cache/veltrane}
+# The static Qt remembers the toolchain file it was built with, so it is kept beside the cache,
+# not in a clone that may be gone by the next run; each configure names it again as well.
+mkdir -p "$cache"
+toolchain=$cache/mingw-w64-x86_64.cmake
+cp "$root/cmake/toolchains/mingw-w64-x86_64.cmake" "$toolchain"
 qtversion=$(dpkg-query -W -f='${Version}' qt6-base-dev | sed 's/[+~-].*//')
 qt=$cache/qt-$qtversion-mingw-static
 jobs=$(nproc)
@@ -106,6 +110,7 @@ export WINEPREFIX=${WINEPREFIX:-$cache/wineprefix} WINEDEBUG=${WINEDEBUG:--all}
 export QT_QPA_PLATFORM=offscreen
 out=$root/build-windows
 "$qt/bin/qt-cmake" -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
     -DVELTRANE_BENCH=OFF -DVELTRANE_TESTS=OFF -DVELTRANE_HOST_BIN="$host/bin" \
     -DCMAKE_CROSSCOMPILING_EMULATOR=wine
 cmake --build "$out" -j "$jobs" --target veltrane veltrane-cli
