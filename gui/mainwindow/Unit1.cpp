@@ -289,10 +289,10 @@ void TForm1::openPicked(const QString& path)
     Button3->setEnabled(true);
     R1->setEnabled(true);
     S1->setEnabled(true);
-    V1->setEnabled(true);
-    B1->setEnabled(true);
-    for (QAction* exchange :
-         {J1, I1, C1, P1, SelectAllAction, BatchAction, MoveAction, SwapAction}) {
+    ChangesAction->setEnabled(true);
+    RestoreAction->setEnabled(true);
+    for (QAction* exchange : {ExportAction, ImportAction, CopyAction, PasteAction, SelectAllAction,
+                              BatchAction, MoveAction, SwapAction}) {
         exchange->setEnabled(true);
     }
     RelationsAction->setEnabled(true);

@@ -81,22 +81,22 @@ public:
     QAction* O1 = nullptr;
     QAction* R1 = nullptr;
     QAction* S1 = nullptr;
-    QAction* B1 = nullptr; // 从备份恢复…
+    QAction* RestoreAction = nullptr; // 从备份恢复…
     QAction* N1 = nullptr;
     QAction* x1 = nullptr;
     QAction* N11I1 = nullptr;
-    QAction* V1 = nullptr;     // 文件 → 查看改动…
-    QMenu* E1 = nullptr;       // 编辑
-    QAction* N2 = nullptr;     // its separator
-    QAction* U1 = nullptr;     // 撤销
-    QAction* Y1 = nullptr;     // 重做
-    QAction* H1 = nullptr;     // 历史记录…
-    QAction* J1 = nullptr;     // 文件 → 导出武将…
-    QAction* I1 = nullptr;     // 文件 → 导入武将…
-    QAction* N3 = nullptr;     // 编辑: the separator before copy and paste
-    QAction* C1 = nullptr;     // 复制武将: also in the list's context menu, Ctrl+C in the list
-    QAction* P1 = nullptr;     // 粘贴武将: also in the list's context menu, Ctrl+V in the list
-    QMenu* ViewMenu = nullptr; // 查看
+    QAction* ChangesAction = nullptr;    // 文件 → 查看改动…
+    QMenu* EditMenu = nullptr;           // 编辑
+    QAction* HistorySeparator = nullptr; // its separator
+    QAction* UndoAction = nullptr;       // 撤销
+    QAction* RedoAction = nullptr;       // 重做
+    QAction* HistoryAction = nullptr;    // 历史记录…
+    QAction* ExportAction = nullptr;     // 文件 → 导出武将…
+    QAction* ImportAction = nullptr;     // 文件 → 导入武将…
+    QAction* CopySeparator = nullptr;    // 编辑: the separator before copy and paste
+    QAction* CopyAction = nullptr; // 复制武将: also in the list's context menu, Ctrl+C in the list
+    QAction* PasteAction = nullptr; // 粘贴武将: also in the list's context menu, Ctrl+V in the list
+    QMenu* ViewMenu = nullptr;      // 查看
     QAction* RelationsAction = nullptr; // 查看 → 关系图…
     QAction* CheckAction = nullptr; // 文件 → 检查武将档…, and the status bar's problem count
     QAction* SelectAllAction = nullptr; // 编辑 → 选择所有显示的武将
@@ -148,7 +148,7 @@ public:
     void O1Click();
     void R1Click();
     void S1Click();
-    void B1Click();
+    void RestoreActionClick();
     void x1Click();
     void N11I1Click();
     void A1Click();
@@ -158,16 +158,16 @@ public:
     void Button1Click();
     void Button2Click();
     void Button3Click();
-    void V1Click();
-    void U1Click();
-    void Y1Click();
-    void H1Click();
+    void ChangesActionClick();
+    void UndoActionClick();
+    void RedoActionClick();
+    void HistoryActionClick();
     void FilterEditChange();
     void RecentFileClick(const QString& path);
-    void J1Click();
-    void I1Click();
-    void C1Click();
-    void P1Click();
+    void ExportActionClick();
+    void ImportActionClick();
+    void CopyActionClick();
+    void PasteActionClick();
     void RelationsActionClick();
     // The relations window once 关系图… has opened it, else null.
     RelationsWindow* relationsWindow() const { return relations_; }

@@ -114,7 +114,7 @@ void TForm1::setUpOfficerExchange()
 {
     // Copy and paste of officers are the list's keys: in an edit box Ctrl+C and Ctrl+V copy and
     // paste text as everywhere. The list's context menu offers the same two actions.
-    for (QAction* action : {C1, P1}) {
+    for (QAction* action : {CopyAction, PasteAction}) {
         removeAction(action);
         action->setShortcutContext(Qt::WidgetShortcut);
         ListView1->addAction(action);
@@ -126,7 +126,7 @@ void TForm1::setUpOfficerExchange()
 // ---------------------------------------------------------------------------------------------
 // 文件 → 导出武将… and 导入武将…
 
-void TForm1::J1Click()
+void TForm1::ExportActionClick()
 {
     handle([&] {
         if (!document_.isOpen() || !settleUnconfirmedEdits()) {
@@ -216,7 +216,7 @@ QString TForm1::exportStartFolder() const
     return exportDialogStartFolder(last, places_.documentsFolder, places_.homeFolder);
 }
 
-void TForm1::I1Click()
+void TForm1::ImportActionClick()
 {
     handle([&] {
         if (!document_.isOpen() || !settleUnconfirmedEdits()) {
@@ -277,7 +277,7 @@ void TForm1::previewImport(const QByteArray& bytes, const QString& source,
 // ---------------------------------------------------------------------------------------------
 // 复制武将 and 粘贴武将
 
-void TForm1::C1Click()
+void TForm1::CopyActionClick()
 {
     handle([&] {
         const std::optional<int> slot = selectedSlot(ListView1);
@@ -301,7 +301,7 @@ void TForm1::C1Click()
     });
 }
 
-void TForm1::P1Click()
+void TForm1::PasteActionClick()
 {
     handle([&] {
         const std::optional<int> slot = selectedSlot(ListView1);

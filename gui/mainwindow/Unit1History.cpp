@@ -261,7 +261,7 @@ void TForm1::watchFormEdits()
 // ---------------------------------------------------------------------------------------------
 // 文件 → 查看改动…, and the 编辑 menu
 
-void TForm1::V1Click()
+void TForm1::ChangesActionClick()
 {
     handle([&] {
         ChangesDialog view(
@@ -276,17 +276,17 @@ void TForm1::V1Click()
     });
 }
 
-void TForm1::U1Click()
+void TForm1::UndoActionClick()
 {
     handle([&] { undoStack_->undo(); });
 }
 
-void TForm1::Y1Click()
+void TForm1::RedoActionClick()
 {
     handle([&] { undoStack_->redo(); });
 }
 
-void TForm1::H1Click()
+void TForm1::HistoryActionClick()
 {
     handle([&] {
         QDialog window(this);

@@ -23,7 +23,7 @@ struct Menu
 // Left to right on the menu bar; the commands placed on the bar itself follow them.
 const Menu kMenus[] = {
     {&TForm1::F1, "F1", "文件(&F)"},
-    {&TForm1::E1, "E1", "编辑(&E)"},
+    {&TForm1::EditMenu, "EditMenu", "编辑(&E)"},
     {&TForm1::D1, "D1", "设置路径(&D)"},
     {&TForm1::ViewMenu, "ViewMenu", "查看(&V)"},
 };
@@ -43,31 +43,41 @@ const Command kCommands[] = {
     {&TForm1::O1, "O1", &TForm1::F1, "打开新武将档(&O)", "Ctrl+O", true, &TForm1::O1Click},
     {&TForm1::R1, "R1", &TForm1::F1, "重新载入(&R)", "Ctrl+R", false, &TForm1::R1Click},
     {&TForm1::S1, "S1", &TForm1::F1, "保存新武将档(&S)", "Ctrl+S", false, &TForm1::S1Click},
-    {&TForm1::V1, "V1", &TForm1::F1, "查看改动…", "", false, &TForm1::V1Click},
-    {&TForm1::B1, "B1", &TForm1::F1, "从备份恢复…", "", false, &TForm1::B1Click},
-    {&TForm1::J1, "J1", &TForm1::F1, "导出武将…", "", false, &TForm1::J1Click},
-    {&TForm1::I1, "I1", &TForm1::F1, "导入武将…", "", false, &TForm1::I1Click},
+    {&TForm1::ChangesAction, "ChangesAction", &TForm1::F1, "查看改动…", "", false,
+     &TForm1::ChangesActionClick},
+    {&TForm1::RestoreAction, "RestoreAction", &TForm1::F1, "从备份恢复…", "", false,
+     &TForm1::RestoreActionClick},
+    {&TForm1::ExportAction, "ExportAction", &TForm1::F1, "导出武将…", "", false,
+     &TForm1::ExportActionClick},
+    {&TForm1::ImportAction, "ImportAction", &TForm1::F1, "导入武将…", "", false,
+     &TForm1::ImportActionClick},
     {&TForm1::CheckAction, "CheckAction", &TForm1::F1, "检查武将档…", "", false,
      &TForm1::CheckActionClick},
     {&TForm1::N1, "N1", &TForm1::F1, nullptr, "", true, nullptr},
     {&TForm1::x1, "x1", &TForm1::F1, "退出(&X)", "", true, &TForm1::x1Click},
-    {&TForm1::U1, "U1", &TForm1::E1, "撤销(&U)", "Ctrl+Z", false, &TForm1::U1Click},
-    {&TForm1::Y1, "Y1", &TForm1::E1, "重做(&R)", "Ctrl+Y;Ctrl+Shift+Z", false, &TForm1::Y1Click},
-    {&TForm1::N2, "N2", &TForm1::E1, nullptr, "", true, nullptr},
-    {&TForm1::H1, "H1", &TForm1::E1, "历史记录…", "", true, &TForm1::H1Click},
+    {&TForm1::UndoAction, "UndoAction", &TForm1::EditMenu, "撤销(&U)", "Ctrl+Z", false,
+     &TForm1::UndoActionClick},
+    {&TForm1::RedoAction, "RedoAction", &TForm1::EditMenu, "重做(&R)", "Ctrl+Y;Ctrl+Shift+Z", false,
+     &TForm1::RedoActionClick},
+    {&TForm1::HistorySeparator, "HistorySeparator", &TForm1::EditMenu, nullptr, "", true, nullptr},
+    {&TForm1::HistoryAction, "HistoryAction", &TForm1::EditMenu, "历史记录…", "", true,
+     &TForm1::HistoryActionClick},
     // Ctrl+C and Ctrl+V act on officers only while the list has the focus (setUpOfficerExchange);
     // in an edit box they keep their meaning for text.
-    {&TForm1::N3, "N3", &TForm1::E1, nullptr, "", true, nullptr},
-    {&TForm1::C1, "C1", &TForm1::E1, "复制武将", "Ctrl+C", false, &TForm1::C1Click},
-    {&TForm1::P1, "P1", &TForm1::E1, "粘贴武将", "Ctrl+V", false, &TForm1::P1Click},
-    {&TForm1::SelectAllAction, "SelectAllAction", &TForm1::E1, "选择所有显示的武将", "", false,
-     &TForm1::SelectAllActionClick},
+    {&TForm1::CopySeparator, "CopySeparator", &TForm1::EditMenu, nullptr, "", true, nullptr},
+    {&TForm1::CopyAction, "CopyAction", &TForm1::EditMenu, "复制武将", "Ctrl+C", false,
+     &TForm1::CopyActionClick},
+    {&TForm1::PasteAction, "PasteAction", &TForm1::EditMenu, "粘贴武将", "Ctrl+V", false,
+     &TForm1::PasteActionClick},
+    {&TForm1::SelectAllAction, "SelectAllAction", &TForm1::EditMenu, "选择所有显示的武将", "",
+     false, &TForm1::SelectAllActionClick},
     // Also in the list's context menu (setUpMoves).
-    {&TForm1::BatchAction, "BatchAction", &TForm1::E1, "批量修改…", "", false,
+    {&TForm1::BatchAction, "BatchAction", &TForm1::EditMenu, "批量修改…", "", false,
      &TForm1::BatchActionClick},
-    {&TForm1::MoveAction, "MoveAction", &TForm1::E1, "移动到…", "", false,
+    {&TForm1::MoveAction, "MoveAction", &TForm1::EditMenu, "移动到…", "", false,
      &TForm1::MoveActionClick},
-    {&TForm1::SwapAction, "SwapAction", &TForm1::E1, "交换…", "", false, &TForm1::SwapActionClick},
+    {&TForm1::SwapAction, "SwapAction", &TForm1::EditMenu, "交换…", "", false,
+     &TForm1::SwapActionClick},
     {&TForm1::N11I1, "N11I1", &TForm1::D1, "选择三国志11的安装路径(&I)", "", true,
      &TForm1::N11I1Click},
     {&TForm1::RelationsAction, "RelationsAction", &TForm1::ViewMenu, "关系图…", "", false,
@@ -128,12 +138,14 @@ void TForm1::buildMenu()
         const QString text = QString::fromUtf8(item);
         return step.isEmpty() ? text : text + QLatin1Char(' ') + step;
     };
-    connect(undoStack_, &QUndoStack::canUndoChanged, U1, &QAction::setEnabled);
-    connect(undoStack_, &QUndoStack::canRedoChanged, Y1, &QAction::setEnabled);
-    connect(undoStack_, &QUndoStack::undoTextChanged, this,
-            [this, caption](const QString& step) { U1->setText(caption("撤销(&U)", step)); });
-    connect(undoStack_, &QUndoStack::redoTextChanged, this,
-            [this, caption](const QString& step) { Y1->setText(caption("重做(&R)", step)); });
+    connect(undoStack_, &QUndoStack::canUndoChanged, UndoAction, &QAction::setEnabled);
+    connect(undoStack_, &QUndoStack::canRedoChanged, RedoAction, &QAction::setEnabled);
+    connect(undoStack_, &QUndoStack::undoTextChanged, this, [this, caption](const QString& step) {
+        UndoAction->setText(caption("撤销(&U)", step));
+    });
+    connect(undoStack_, &QUndoStack::redoTextChanged, this, [this, caption](const QString& step) {
+        RedoAction->setText(caption("重做(&R)", step));
+    });
     for (const Submenu& m : kSubmenus) {
         QMenu* parent = this->*m.parent;
         auto* submenu = new QMenu(QString::fromUtf8(m.caption), parent);
@@ -183,7 +195,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         if (widget && widget->window() == this) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const QKeySequence pressed(key->keyCombination());
-            if (boxUndoesItself(watched, pressed, U1, Y1)) {
+            if (boxUndoesItself(watched, pressed, UndoAction, RedoAction)) {
                 return QMainWindow::eventFilter(watched, event);
             }
             for (const Command& c : kCommands) {

@@ -9,7 +9,7 @@
 
 namespace veltrane {
 
-void TForm1::B1Click()
+void TForm1::RestoreActionClick()
 {
     handle([&] {
         // The restore shows the selected officer again, which would drop typing never confirmed.

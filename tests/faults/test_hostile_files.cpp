@@ -92,14 +92,14 @@ TEST(HostileFiles, ANamedPipeIsRefusedWithItsPathAndBlocksNothing)
          [](MainWindowFixture& f) { return f.dir.filePath("all.csv"); }, false,
          [](MainWindowFixture& f, const QString& path) {
              f.dialogs.openFileAnswers.push_back(path);
-             f.window->I1->trigger();
+             f.window->ImportAction->trigger();
          }},
         {"export file picked in 导出武将…",
          [](MainWindowFixture& f) { return f.dir.filePath("all.json"); }, false,
          [](MainWindowFixture& f, const QString& path) {
              f.dialogs.askAnswers.push_back(1); // all officers
              f.dialogs.saveFileAnswers.push_back(path);
-             f.window->J1->trigger();
+             f.window->ExportAction->trigger();
          }},
     };
     for (const Case& c : cases) {

@@ -188,7 +188,7 @@ TEST(Check, FixIsOneUndoableStepAfterItsPreview)
     EXPECT_EQ(readU16(w.document().image().record(slotOfOfficer(857)), spouse), 855);
     EXPECT_EQ(countShown(w), QStringLiteral("1 个错误，1 个提醒"));
 
-    w.U1->trigger();
+    w.UndoAction->trigger();
     const QByteArray undone(reinterpret_cast<const char*>(w.document().image().bytes().data()),
                             qsizetype(kImageSize));
     EXPECT_EQ(undone, before);

@@ -241,7 +241,7 @@ TEST(Chinese, EveryWindowAndDialogShowsNoCaptionInLatinLettersOnly)
     const QString exported = f.dir.filePath(QStringLiteral("all.json"));
     f.dialogs.askAnswers.push_back(1);
     f.dialogs.saveFileAnswers.push_back(exported);
-    w.J1->trigger();
+    w.ExportAction->trigger();
     const auto select = [&w](int number) {
         w.ListView1->setCurrentItem(
             w.ListView1->findItems(QString::number(number), Qt::MatchExactly, 0).front());
@@ -265,13 +265,13 @@ TEST(Chinese, EveryWindowAndDialogShowsNoCaptionInLatinLettersOnly)
     } windows[] = {
         {"About", [&] { w.A1->trigger(); }},
         {"chooser", [&] { w.Button3->click(); }},
-        {"查看改动", [&] { w.V1->trigger(); }},
-        {"历史记录", [&] { w.H1->trigger(); }},
-        {"从备份恢复", [&] { w.B1->trigger(); }},
+        {"查看改动", [&] { w.ChangesAction->trigger(); }},
+        {"历史记录", [&] { w.HistoryAction->trigger(); }},
+        {"从备份恢复", [&] { w.RestoreAction->trigger(); }},
         {"import preview",
          [&] {
              f.dialogs.openFileAnswers.push_back(exported);
-             w.I1->trigger();
+             w.ImportAction->trigger();
          }},
     };
     for (const auto& c : windows) {

@@ -62,7 +62,7 @@ void exportThroughMenu(MainWindowFixture& f, bool all, const QString& path, bool
     f.dialogs.askAnswers.push_back(all ? 1 : 0);
     f.dialogs.optionAnswers.push_back(raw);
     f.dialogs.saveFileAnswers.push_back(path);
-    f.window->J1->trigger();
+    f.window->ExportAction->trigger();
 }
 
 // What a test saw in the preview, and how it answered.
@@ -102,7 +102,7 @@ void previewThen(MainWindowFixture& f, Preview& seen, bool accept, bool intoSele
 void importThroughMenu(MainWindowFixture& f, const QString& path)
 {
     f.dialogs.openFileAnswers.push_back(path);
-    f.window->I1->trigger();
+    f.window->ImportAction->trigger();
 }
 
 } // namespace
@@ -157,7 +157,7 @@ TEST(Exchange, AllOfficersOutOfOneFileAndIntoAnotherThroughTheMenusAndUndoneAgai
         EXPECT_EQ(w.undoStack().text(0), QStringLiteral("导入 ") + QFileInfo(document).fileName());
         EXPECT_EQ(w.Edit15->text(), QStringLiteral("秦")) << "the form shows the imported 850";
 
-        w.U1->trigger();
+        w.UndoAction->trigger();
         EXPECT_TRUE(w.document().image() == other) << "undo gives the records before";
         EXPECT_FALSE(w.document().hasUnsavedChanges());
         w.undoStack().clear();
@@ -171,7 +171,7 @@ TEST(Exchange, EscOnTheExportQuestionCancelsTheExport)
     f.open(f.officerFilePath);
     select(w, 850);
     f.dialogs.askAnswers.push_back(-1); // the box closed, as Esc closes it
-    w.J1->trigger();
+    w.ExportAction->trigger();
     ASSERT_EQ(f.dialogs.count(ScriptedDialogs::Shown::Ask), 1);
     ASSERT_EQ(f.dialogs.lastButtons.size(), 3);
     EXPECT_EQ(f.dialogs.lastButtons.value(f.dialogs.lastEscapeButton), QStringLiteral("取消"));
@@ -273,7 +273,7 @@ TEST(Exchange, ImportAsksAboutUnconfirmedTypingFirst)
     w.Edit10->setText(QStringLiteral("12"));
     f.dialogs.askAnswers.push_back(2); // 取消
     f.dialogs.openFileAnswers.push_back(f.dir.filePath(QStringLiteral("never.json")));
-    w.I1->trigger();
+    w.ImportAction->trigger();
     ASSERT_EQ(f.dialogs.count(ScriptedDialogs::Shown::Ask), 1);
     EXPECT_EQ(f.dialogs.shown.back().text, QStringLiteral("当前武将的修改尚未确认，是否确认？"));
     EXPECT_EQ(f.dialogs.count(ScriptedDialogs::Shown::OpenFile), 1) << "only the open of the file";
@@ -285,8 +285,8 @@ TEST(Exchange, CtrlCAndCtrlVCopyOfficersInTheListAndTextInAnEditBox)
     TForm1& w = f.start();
     f.open(f.officerFilePath);
     EXPECT_EQ(w.ListView1->contextMenuPolicy(), Qt::ActionsContextMenu);
-    EXPECT_EQ(w.ListView1->actions(),
-              (QList<QAction*>{w.C1, w.P1, w.BatchAction, w.MoveAction, w.SwapAction}));
+    EXPECT_EQ(w.ListView1->actions(), (QList<QAction*>{w.CopyAction, w.PasteAction, w.BatchAction,
+                                                       w.MoveAction, w.SwapAction}));
     QClipboard* clipboard = QGuiApplication::clipboard();
     w.activateWindow();
 
@@ -330,12 +330,12 @@ TEST(Exchange, PastingOverANamedOfficerAsksFirst)
     TForm1& w = f.start();
     f.open(f.officerFilePath);
     select(w, 850);
-    w.C1->trigger();
+    w.CopyAction->trigger();
     select(w, 851);
     const std::vector<std::uint8_t> was = recordOf(w.document().image(), 851);
 
     f.dialogs.askAnswers.push_back(1); // 取消
-    w.P1->trigger();
+    w.PasteAction->trigger();
     ASSERT_EQ(f.dialogs.count(ScriptedDialogs::Shown::Ask), 1);
     EXPECT_EQ(f.dialogs.shown.back().text,
               QStringLiteral("武将 851 苏婉 已有名字，要用剪贴板中的武将替换它吗？"));
@@ -345,9 +345,9 @@ TEST(Exchange, PastingOverANamedOfficerAsksFirst)
     EXPECT_EQ(w.undoStack().count(), 0);
 
     f.dialogs.askAnswers.push_back(0); // 替换
-    w.P1->trigger();
+    w.PasteAction->trigger();
     EXPECT_EQ(recordOf(w.document().image(), 851), recordOf(w.document().image(), 850));
-    w.U1->trigger();
+    w.UndoAction->trigger();
     EXPECT_EQ(recordOf(w.document().image(), 851), was) << "the paste was one step";
 
     // Only a given name: the list shows the slot as unnamed, but the paste would lose the name.
@@ -357,7 +357,7 @@ TEST(Exchange, PastingOverANamedOfficerAsksFirst)
     ASSERT_EQ(w.ListView1->currentItem()->text(1), QStringLiteral("新武将7"));
     const std::vector<std::uint8_t> givenOnly = recordOf(w.document().image(), 856);
     f.dialogs.askAnswers.push_back(1); // 取消
-    w.P1->trigger();
+    w.PasteAction->trigger();
     EXPECT_EQ(f.dialogs.count(ScriptedDialogs::Shown::Ask), 3);
     EXPECT_EQ(recordOf(w.document().image(), 856), givenOnly);
 }
@@ -371,7 +371,7 @@ TEST(Exchange, PastingTextThatIsNoOfficerShowsItsProblemsAndChangesNothing)
     QGuiApplication::clipboard()->setText(QStringLiteral("你好"));
     Preview seen;
     previewThen(f, seen, true);
-    w.P1->trigger();
+    w.PasteAction->trigger();
     EXPECT_TRUE(seen.problems.startsWith(QStringLiteral("不是武将的 CSV 文件")))
         << seen.problems.toStdString();
     EXPECT_FALSE(seen.importEnabled);
@@ -478,7 +478,8 @@ TEST(Exchange, TheFileNamedAtStartUpOpensWithoutAQuestion)
     EXPECT_TRUE(f.dialogs.shown.empty());
     EXPECT_EQ(w.document().path(), f.officerFilePath);
     EXPECT_EQ(w.ListView1->topLevelItemCount(), kSlotCount);
-    EXPECT_TRUE(w.J1->isEnabled() && w.I1->isEnabled() && w.C1->isEnabled() && w.P1->isEnabled());
+    EXPECT_TRUE(w.ExportAction->isEnabled() && w.ImportAction->isEnabled() &&
+                w.CopyAction->isEnabled() && w.PasteAction->isEnabled());
 
     MainWindowFixture g;
     TForm1& missing = g.start();

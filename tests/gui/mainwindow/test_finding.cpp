@@ -103,9 +103,9 @@ TEST(Caption, NamesTheOpenFileAndMarksUnsavedChanges)
     ASSERT_TRUE(w.document().hasUnsavedChanges());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Veltrane1.10 - MakeData.s11*"));
 
-    w.U1->trigger();
+    w.UndoAction->trigger();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Veltrane1.10 - MakeData.s11")) << "undone";
-    w.Y1->trigger();
+    w.RedoAction->trigger();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Veltrane1.10 - MakeData.s11*")) << "redone";
 
     w.S1Click();

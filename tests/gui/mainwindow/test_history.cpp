@@ -82,13 +82,13 @@ TEST(History, UndoOfAllRandomCommitsGivesTheLoadedImageAndRedoTheCommitted)
         EXPECT_NE(committed, loaded);
         EXPECT_LE(w.undoStack().count(), commits) << "a commit that stores nothing new is no step";
 
-        while (w.U1->isEnabled()) {
-            w.U1->trigger();
+        while (w.UndoAction->isEnabled()) {
+            w.UndoAction->trigger();
         }
         EXPECT_TRUE(w.document().image() == loaded) << "undo of all gives the loaded bytes";
         EXPECT_FALSE(w.document().hasUnsavedChanges());
-        while (w.Y1->isEnabled()) {
-            w.Y1->trigger();
+        while (w.RedoAction->isEnabled()) {
+            w.RedoAction->trigger();
         }
         EXPECT_TRUE(w.document().image() == committed) << "redo of all gives the committed bytes";
         // The form shows the selected officer as the last step left it.
@@ -107,7 +107,7 @@ TEST(History, UndoAcrossASaveMakesTheFileUnsavedAndRedoCleanAgain)
     commitLeadership(w, 852, 77);
     EXPECT_TRUE(row(w, 852)->font(0).bold());
     EXPECT_EQ(w.statusLine().unsavedText(), QStringLiteral("已修改 1 名武将，未保存"));
-    EXPECT_EQ(w.U1->text(), QStringLiteral("撤销(&U) 确认 852 ") + w.roster().name(852));
+    EXPECT_EQ(w.UndoAction->text(), QStringLiteral("撤销(&U) 确认 852 ") + w.roster().name(852));
 
     w.S1->trigger();
     EXPECT_FALSE(w.document().hasUnsavedChanges());
@@ -116,15 +116,15 @@ TEST(History, UndoAcrossASaveMakesTheFileUnsavedAndRedoCleanAgain)
     EXPECT_EQ(w.undoStack().count(), 1) << "saving keeps the history";
 
     select(w, 850);
-    w.U1->trigger();
+    w.UndoAction->trigger();
     EXPECT_EQ(leadershipOf(w, 852), before);
     EXPECT_TRUE(w.document().hasUnsavedChanges());
     EXPECT_TRUE(row(w, 852)->font(0).bold());
     EXPECT_EQ(row(w, 852)->text(LeadershipColumn), QString::number(before));
     EXPECT_EQ(w.statusLine().unsavedText(), QStringLiteral("已修改 1 名武将，未保存"));
-    EXPECT_EQ(w.Y1->text(), QStringLiteral("重做(&R) 确认 852 ") + w.roster().name(852));
+    EXPECT_EQ(w.RedoAction->text(), QStringLiteral("重做(&R) 确认 852 ") + w.roster().name(852));
 
-    w.Y1->trigger();
+    w.RedoAction->trigger();
     EXPECT_EQ(leadershipOf(w, 852), 77);
     EXPECT_FALSE(w.document().hasUnsavedChanges()) << "back at the saved bytes";
     EXPECT_FALSE(row(w, 852)->font(0).bold());
@@ -132,7 +132,7 @@ TEST(History, UndoAcrossASaveMakesTheFileUnsavedAndRedoCleanAgain)
     // Open clears the history; the status bar names the file.
     f.open(f.officerFilePath);
     EXPECT_EQ(w.undoStack().count(), 0);
-    EXPECT_FALSE(w.U1->isEnabled());
+    EXPECT_FALSE(w.UndoAction->isEnabled());
     EXPECT_EQ(w.statusLine().pathText(), QDir::toNativeSeparators(f.officerFilePath));
 }
 
@@ -156,8 +156,8 @@ TEST(History, TheOldestStepsBeyondTheLimitAreDroppedAndTheHistorySaysSo)
     EXPECT_EQ(w.undoStack().count(), 5);
     EXPECT_TRUE(w.document().hasUnsavedChanges());
     int undone = 0;
-    while (w.U1->isEnabled()) {
-        w.U1->trigger();
+    while (w.UndoAction->isEnabled()) {
+        w.UndoAction->trigger();
         ++undone;
     }
     EXPECT_EQ(undone, 5);
@@ -173,7 +173,7 @@ TEST(History, TheOldestStepsBeyondTheLimitAreDroppedAndTheHistorySaysSo)
             text = view ? view->model()->index(0, 0).data().toString() : QString();
             return 0;
         });
-        w.H1->trigger();
+        w.HistoryAction->trigger();
         return text;
     };
     EXPECT_EQ(firstRow(), QStringLiteral("更早的 3 步已不再保留；文件的备份仍保存着它们"));
@@ -181,7 +181,7 @@ TEST(History, TheOldestStepsBeyondTheLimitAreDroppedAndTheHistorySaysSo)
     // Three redone, then a commit: the two steps that could still be redone are gone, which
     // the note does not count; the commits after it drop the oldest again once the stack is full.
     for (int i = 0; i < 3; ++i) {
-        w.Y1->trigger();
+        w.RedoAction->trigger();
     }
     commitLeadership(w, 852, 20);
     EXPECT_EQ(w.undoStack().count(), 4);
@@ -268,7 +268,7 @@ TEST(History, TheChangeViewListsEachFieldAndRevertsOneOfficerAsOneStep)
         EXPECT_EQ(tree->topLevelItemCount(), 1) << "drawn again without 852";
         return int(QDialog::Rejected);
     });
-    w.V1->trigger();
+    w.ChangesAction->trigger();
 
     EXPECT_EQ(officers, titles);
     EXPECT_TRUE(titles[0].startsWith(QStringLiteral("852 张")));
@@ -292,6 +292,6 @@ TEST(History, TheChangeViewListsEachFieldAndRevertsOneOfficerAsOneStep)
     EXPECT_EQ(leadershipOf(w, 900), 1);
     EXPECT_EQ(w.undoStack().count(), 3);
     EXPECT_TRUE(w.undoStack().text(2).startsWith(QStringLiteral("还原 852 ")));
-    w.U1->trigger();
+    w.UndoAction->trigger();
     EXPECT_EQ(leadershipOf(w, 852), 99) << "the revert is one step";
 }

@@ -68,19 +68,19 @@ TEST(MainWindow, FrameAndMenuAsDesigned)
         {w.O1, "打开新武将档(&O)", "Ctrl+O", true},
         {w.R1, "重新载入(&R)", "Ctrl+R", false},
         {w.S1, "保存新武将档(&S)", "Ctrl+S", false},
-        {w.B1, "从备份恢复…", "", false},
+        {w.RestoreAction, "从备份恢复…", "", false},
         {w.x1, "退出(&X)", "", true},
         {w.N11I1, "选择三国志11的安装路径(&I)", "", true},
         {w.A1, "关于(&A)", "Ctrl+A", true},
-        {w.V1, "查看改动…", "", false},
-        {w.U1, "撤销(&U)", "Ctrl+Z", false},
-        {w.Y1, "重做(&R)", "Ctrl+Y", false},
-        {w.H1, "历史记录…", "", true},
-        {w.J1, "导出武将…", "", false},
-        {w.I1, "导入武将…", "", false},
+        {w.ChangesAction, "查看改动…", "", false},
+        {w.UndoAction, "撤销(&U)", "Ctrl+Z", false},
+        {w.RedoAction, "重做(&R)", "Ctrl+Y", false},
+        {w.HistoryAction, "历史记录…", "", true},
+        {w.ExportAction, "导出武将…", "", false},
+        {w.ImportAction, "导入武将…", "", false},
         {w.CheckAction, "检查武将档…", "", false},
-        {w.C1, "复制武将", "Ctrl+C", false},
-        {w.P1, "粘贴武将", "Ctrl+V", false},
+        {w.CopyAction, "复制武将", "Ctrl+C", false},
+        {w.PasteAction, "粘贴武将", "Ctrl+V", false},
         {w.RelationsAction, "关系图…", "", false},
         {w.SelectAllAction, "选择所有显示的武将", "", false},
         {w.BatchAction, "批量修改…", "", false},
@@ -96,18 +96,20 @@ TEST(MainWindow, FrameAndMenuAsDesigned)
     EXPECT_TRUE(w.N1->isSeparator());
     EXPECT_EQ(w.F1->title(), QStringLiteral("文件(&F)"));
     EXPECT_EQ(w.D1->title(), QStringLiteral("设置路径(&D)"));
-    EXPECT_EQ(w.F1->actions(), (QList<QAction*>{w.O1, w.RecentMenu->menuAction(), w.R1, w.S1, w.V1,
-                                                w.B1, w.J1, w.I1, w.CheckAction, w.N1, w.x1}));
+    EXPECT_EQ(w.F1->actions(), (QList<QAction*>{w.O1, w.RecentMenu->menuAction(), w.R1, w.S1,
+                                                w.ChangesAction, w.RestoreAction, w.ExportAction,
+                                                w.ImportAction, w.CheckAction, w.N1, w.x1}));
     EXPECT_EQ(w.RecentMenu->title(), QStringLiteral("最近打开"));
-    EXPECT_EQ(w.E1->title(), QStringLiteral("编辑(&E)"));
-    EXPECT_EQ(w.E1->actions(),
-              (QList<QAction*>{w.U1, w.Y1, w.N2, w.H1, w.N3, w.C1, w.P1, w.SelectAllAction,
+    EXPECT_EQ(w.EditMenu->title(), QStringLiteral("编辑(&E)"));
+    EXPECT_EQ(w.EditMenu->actions(),
+              (QList<QAction*>{w.UndoAction, w.RedoAction, w.HistorySeparator, w.HistoryAction,
+                               w.CopySeparator, w.CopyAction, w.PasteAction, w.SelectAllAction,
                                w.BatchAction, w.MoveAction, w.SwapAction}));
-    EXPECT_EQ(w.Y1->shortcuts(),
+    EXPECT_EQ(w.RedoAction->shortcuts(),
               (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")),
                                    QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
     EXPECT_EQ(w.menuBar()->actions(),
-              (QList<QAction*>{w.F1->menuAction(), w.E1->menuAction(), w.D1->menuAction(),
+              (QList<QAction*>{w.F1->menuAction(), w.EditMenu->menuAction(), w.D1->menuAction(),
                                w.ViewMenu->menuAction(), w.A1}));
     EXPECT_EQ(w.ViewMenu->title(), QStringLiteral("查看(&V)"));
     EXPECT_EQ(w.ViewMenu->actions(), QList<QAction*>{w.RelationsAction});

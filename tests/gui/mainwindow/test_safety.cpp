@@ -258,7 +258,7 @@ TEST_F(Safety, RestoreFromABackupPutsItsRecordsInMemoryAsUnsavedChanges)
                   backupName(QStringLiteral("MakeData.s11"),
                              QDateTime::currentDateTime().addSecs(3600), 1),
               QByteArray(500, 'x'));
-    ASSERT_TRUE(w.B1->isEnabled());
+    ASSERT_TRUE(w.RestoreAction->isEnabled());
 
     const int steps = w.undoStack().count();
     QString preview;
@@ -279,7 +279,7 @@ TEST_F(Safety, RestoreFromABackupPutsItsRecordsInMemoryAsUnsavedChanges)
         dialog.restoreButton()->click();
         return dialog.result();
     });
-    w.B1Click();
+    w.RestoreActionClick();
 
     EXPECT_TRUE(preview.contains(QStringLiteral("统率：77 → %1").arg(before)))
         << qPrintable(preview);
@@ -412,7 +412,7 @@ TEST_F(Safety, TheRestoreListOffersOnlyCompleteBackupsAndReadsNoOtherSize)
         EXPECT_EQ(shown.size(), 4u);
         return int(QDialog::Rejected);
     });
-    w.B1Click();
+    w.RestoreActionClick();
     EXPECT_TRUE(f.dialogs.errors().empty());
 
     for (const auto& [path, p] : byPath) {

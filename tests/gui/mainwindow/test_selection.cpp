@@ -64,7 +64,7 @@ TEST(Selection, ShiftClickCopyAndPasteOfThreeOfficers)
     EXPECT_EQ(w.statusLine().noteText(), QStringLiteral("已选择 3 名武将"));
     EXPECT_EQ(w.Edit15->text(), QStringLiteral("司马")) << "the form shows the current row";
 
-    w.C1->trigger();
+    w.CopyAction->trigger();
     const QJsonArray copied = QJsonDocument::fromJson(QGuiApplication::clipboard()->text().toUtf8())
                                   .object()
                                   .value(u"officers")
@@ -76,7 +76,7 @@ TEST(Selection, ShiftClickCopyAndPasteOfThreeOfficers)
     click(w, 856);
     click(w, 858, Qt::ShiftModifier);
     f.dialogs.askAnswers.push_back(0);
-    w.P1->trigger();
+    w.PasteAction->trigger();
     EXPECT_EQ(f.dialogs.count(ScriptedDialogs::Shown::Ask), 1);
     EXPECT_TRUE(f.dialogs.shown.back().text.contains(QStringLiteral("2 名武将已有名字")))
         << f.dialogs.shown.back().text.toStdString();
@@ -91,7 +91,7 @@ TEST(Selection, ShiftClickCopyAndPasteOfThreeOfficers)
     // Two selected slots for three officers: refused, nothing changed.
     click(w, 856);
     click(w, 857, Qt::ControlModifier);
-    w.P1->trigger();
+    w.PasteAction->trigger();
     ASSERT_EQ(f.dialogs.messages().size(), 1u);
     EXPECT_EQ(w.document().image(), original);
 
@@ -113,7 +113,7 @@ TEST(Selection, ExportOffersTheSelectedOfficers)
     const QString path = f.dir.filePath(QStringLiteral("selected.json"));
     f.dialogs.askAnswers.push_back(0);
     f.dialogs.saveFileAnswers.push_back(path);
-    w.J1->trigger();
+    w.ExportAction->trigger();
     EXPECT_EQ(f.dialogs.lastButtons.front(), QStringLiteral("所选武将"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
