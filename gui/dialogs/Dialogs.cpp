@@ -16,7 +16,7 @@
 #include <QRegularExpression>
 #include <QSplitter>
 
-#include "core/game/SaveFolder.h"
+#include "core/game/SaveFolders.h"
 
 namespace veltrane {
 

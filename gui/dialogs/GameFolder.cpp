@@ -11,7 +11,7 @@
 #include "core/common/IoError.h"
 #include "core/common/RegularFile.h"
 #include "core/game/PortraitArchive.h"
-#include "core/game/SaveFolder.h"
+#include "core/game/SaveFolders.h"
 #include "core/textconv/Gbk.h"
 #include "gui/dialogs/Dialogs.h"
 

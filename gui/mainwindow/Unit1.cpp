@@ -24,7 +24,7 @@
 #include "core/common/RecentFiles.h"
 #include "core/common/UserSettings.h"
 #include "core/document/Changes.h"
-#include "core/game/SaveFolder.h"
+#include "core/game/SaveFolders.h"
 #include "core/officerfile/RosterNames.h"
 #include "gui/about/Unit2.h"
 #include "gui/dialogs/Guard.h"

@@ -19,7 +19,7 @@
 #include "core/common/Messages.h"
 #include "core/common/RegularFile.h"
 #include "core/common/UserSettings.h"
-#include "core/game/SaveFolder.h"
+#include "core/game/SaveFolders.h"
 #include "core/officerfile/OfficerNames.h"
 #include "gui/dialogs/ImportDialog.h"
 #include "gui/form/ChoiceBoxes.h"

@@ -31,7 +31,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "core/game/SaveFolder.h"
+#include "core/game/SaveFolders.h"
 #include "gui/about/Unit2.h"
 #include "gui/dialogs/Dialogs.h"
 #include "gui/mainwindow/QtTranslation.h"

@@ -1,4 +1,4 @@
-#include "core/game/SaveFolder.h"
+#include "core/game/SaveFolders.h"
 
 #include <QDir>
 #include <QFile>

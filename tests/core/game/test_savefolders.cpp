@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "core/game/SaveFolder.h"
+#include "core/game/SaveFolders.h"
 #include "support/TempDir.h"
 
 // Readable failure messages. File-local, so another test file's printers cannot clash at link.
