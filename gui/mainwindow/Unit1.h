@@ -16,7 +16,7 @@
 #include "core/game/PortraitArchive.h"
 #include "core/textconv/CodeTables.h"
 #include "gui/dialogs/Dialogs.h"
-#include "gui/dialogs/GameFolder.h"
+#include "gui/dialogs/GameFolderPrompt.h"
 #include "gui/dialogs/Guard.h"
 #include "gui/form/FormControls.h"
 #include "gui/mainwindow/StatusLine.h"
@@ -136,7 +136,7 @@ public:
     int currentPortrait() const { return currentPortrait_; }
     // Where the open dialog starts now (the last open command's choice once there was one).
     const QString& openDialogFolder() const { return openDialogFolder_; }
-    const GameFolder& gameFolder() const { return gameFolder_; }
+    const GameFolder& gameFolder() const { return gameFolder_.folder(); }
     OfficerRoster& roster() const { return *roster_; }
     // The portrait archive below the game folder now in effect.
     QString archivePath() const { return gameFolder_.archivePath(); }
@@ -290,7 +290,7 @@ private:
 
     Dialogs& dialogs_;
     Places places_;
-    GameFolder gameFolder_;
+    GameFolderPrompt gameFolder_;
     OfficerRoster* roster_ = nullptr;
     bool startUpCompleted_ = true;
     bool shown_ = false;

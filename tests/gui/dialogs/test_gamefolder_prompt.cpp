@@ -1,5 +1,5 @@
-// The game folder cycle: the start-up read of Qorvendal.ini, the browser, the check for the
-// archive, the way out by cancelling, and failures of the settings file.
+// The game folder cycle of the window: the start-up read of Qorvendal.ini, the browser, the check
+// for the archive, the way out by cancelling, and failures of the settings file.
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "gui/dialogs/GameFolder.h"
+#include "gui/dialogs/GameFolderPrompt.h"
 #include "support/FaultFiles.h"
 #include "support/PortraitFixtures.h"
 #include "support/ScriptedDialogs.h"
@@ -23,7 +23,7 @@ const QString kTitle = QStringLiteral("请选择三国志11的安装目录");
 const QString kWrongFolder = QStringLiteral(
     "该目录不是三国志11目录,请重新设置\n该目录下应有 Media/face/San11Face00.fce 文件");
 
-class GameFolderTest : public ::testing::Test
+class GameFolderPromptTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -60,10 +60,10 @@ protected:
     QString programFolder = root.filePath("prog");
     QString game, otherGame, notGame;
     ScriptedDialogs dialogs;
-    GameFolder folder{dialogs, programFolder};
+    GameFolderPrompt folder{dialogs, programFolder};
 };
 
-TEST_F(GameFolderTest, ValidStoredFolderIsTakenWithoutAsking)
+TEST_F(GameFolderPromptTest, ValidStoredFolderIsTakenWithoutAsking)
 {
     writeIni(game.toUtf8());
     EXPECT_TRUE(folder.startUp(nullptr));
@@ -73,7 +73,7 @@ TEST_F(GameFolderTest, ValidStoredFolderIsTakenWithoutAsking)
     EXPECT_EQ(ini(), game.toUtf8());
 }
 
-TEST_F(GameFolderTest, FirstLineOfTheSettingsFile)
+TEST_F(GameFolderPromptTest, FirstLineOfTheSettingsFile)
 {
     struct Case
     {
@@ -93,7 +93,7 @@ TEST_F(GameFolderTest, FirstLineOfTheSettingsFile)
         SCOPED_TRACE(c.name);
         dialogs.shown.clear();
         writeIni(game.toUtf8() + c.after);
-        GameFolder f(dialogs, programFolder);
+        GameFolderPrompt f(dialogs, programFolder);
         EXPECT_EQ(f.startUp(nullptr), c.accepted);
         if (c.accepted) {
             EXPECT_EQ(f.gamePath(), game);
@@ -106,7 +106,7 @@ TEST_F(GameFolderTest, FirstLineOfTheSettingsFile)
     }
 }
 
-TEST_F(GameFolderTest, StoredFolderWithoutFinalSeparatorFails)
+TEST_F(GameFolderPromptTest, StoredFolderWithoutFinalSeparatorFails)
 {
     QString stored = game;
     stored.chop(1);
@@ -120,16 +120,16 @@ TEST_F(GameFolderTest, StoredFolderWithoutFinalSeparatorFails)
     EXPECT_EQ(ini(), game.toUtf8());
 }
 
-TEST_F(GameFolderTest, EmptySettingsFileMeansAnArchivePathRelativeToTheCurrentFolder)
+TEST_F(GameFolderPromptTest, EmptySettingsFileMeansAnArchivePathRelativeToTheCurrentFolder)
 {
     const QString before = QDir::currentPath();
     writeIni("");
 
     ASSERT_TRUE(QDir::setCurrent(game));
-    GameFolder inGame(dialogs, programFolder);
+    GameFolderPrompt inGame(dialogs, programFolder);
     const bool accepted = inGame.startUp(nullptr);
     ASSERT_TRUE(QDir::setCurrent(notGame));
-    GameFolder elsewhere(dialogs, programFolder);
+    GameFolderPrompt elsewhere(dialogs, programFolder);
     const bool acceptedElsewhere = elsewhere.startUp(nullptr);
     QDir::setCurrent(before);
 
@@ -142,7 +142,7 @@ TEST_F(GameFolderTest, EmptySettingsFileMeansAnArchivePathRelativeToTheCurrentFo
     EXPECT_EQ(kinds(), (std::vector{Shown::Message, Shown::ChooseFolder, Shown::Ask}));
 }
 
-TEST_F(GameFolderTest, ChosenFolderGetsOneFinalSeparator)
+TEST_F(GameFolderPromptTest, ChosenFolderGetsOneFinalSeparator)
 {
     struct Case
     {
@@ -160,14 +160,14 @@ TEST_F(GameFolderTest, ChosenFolderGetsOneFinalSeparator)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen.toStdString());
         QFile::remove(iniPath());
-        GameFolder fresh(dialogs, programFolder);
+        GameFolderPrompt fresh(dialogs, programFolder);
         dialogs.folderAnswers = {c.chosen};
         fresh.startUp(nullptr);
         EXPECT_EQ(fresh.gamePath(), c.gamePath);
     }
 }
 
-TEST_F(GameFolderTest, ChoosingAWrongFolderAsksAgain)
+TEST_F(GameFolderPromptTest, ChoosingAWrongFolderAsksAgain)
 {
     // A folder of the archive's name is no archive.
     const QString folderOnly = root.filePath("Folder only") + '/';
@@ -181,7 +181,7 @@ TEST_F(GameFolderTest, ChoosingAWrongFolderAsksAgain)
     EXPECT_EQ(ini(), game.toUtf8());
 }
 
-TEST_F(GameFolderTest, CancellingAtStartUpWithoutAValidFolderEndsTheProgram)
+TEST_F(GameFolderPromptTest, CancellingAtStartUpWithoutAValidFolderEndsTheProgram)
 {
     // No settings file: the browser comes first, and the question before the end.
     dialogs.askAnswers = {0};
@@ -194,7 +194,7 @@ TEST_F(GameFolderTest, CancellingAtStartUpWithoutAValidFolderEndsTheProgram)
     // A stored folder that has lost its archive; the question closed without an answer.
     dialogs.shown.clear();
     writeIni(notGame.toUtf8());
-    GameFolder again(dialogs, programFolder);
+    GameFolderPrompt again(dialogs, programFolder);
     EXPECT_FALSE(again.startUp(nullptr));
     EXPECT_EQ(kinds(), (std::vector{Shown::Message, Shown::ChooseFolder, Shown::Ask}));
     EXPECT_EQ(ini(), notGame.toUtf8());
@@ -202,13 +202,13 @@ TEST_F(GameFolderTest, CancellingAtStartUpWithoutAValidFolderEndsTheProgram)
     // After a wrong choice, too.
     dialogs.shown.clear();
     dialogs.folderAnswers = {notGame};
-    GameFolder third(dialogs, programFolder);
+    GameFolderPrompt third(dialogs, programFolder);
     EXPECT_FALSE(third.startUp(nullptr));
     EXPECT_EQ(kinds(), (std::vector{Shown::Message, Shown::ChooseFolder, Shown::Message,
                                     Shown::ChooseFolder, Shown::Ask}));
 }
 
-TEST_F(GameFolderTest, ChoosingAgainAfterTheQuestionGoesBackToTheBrowser)
+TEST_F(GameFolderPromptTest, ChoosingAgainAfterTheQuestionGoesBackToTheBrowser)
 {
     dialogs.folderAnswers = {std::nullopt, game};
     dialogs.askAnswers = {1};
@@ -219,12 +219,12 @@ TEST_F(GameFolderTest, ChoosingAgainAfterTheQuestionGoesBackToTheBrowser)
 
 // A home folder with two Steam libraries: the one Steam installs itself to, holding a game
 // without the archive, and a second one that its libraryfolders.vdf lists, holding the game.
-class BrowserStartTest : public GameFolderTest
+class BrowserStartTest : public GameFolderPromptTest
 {
 protected:
     void SetUp() override
     {
-        GameFolderTest::SetUp();
+        GameFolderPromptTest::SetUp();
         home = root.filePath("home");
         steam = home + "/.local/share/Steam";
         library = root.filePath("games/SteamLibrary");
@@ -242,7 +242,7 @@ protected:
 
 TEST_F(BrowserStartTest, OpensAtTheSteamGameWithTheLibrariesAndHomeInTheSidebar)
 {
-    GameFolder first(dialogs, programFolder, {}, home);
+    GameFolderPrompt first(dialogs, programFolder, {}, home);
     dialogs.folderAnswers = {otherGame};
     ASSERT_TRUE(first.startUp(nullptr));
     EXPECT_EQ(dialogs.lastFolderStart, steamGame);
@@ -257,14 +257,14 @@ TEST_F(BrowserStartTest, OpensAtTheSteamGameWithTheLibrariesAndHomeInTheSidebar)
 
     // Without the game in any library: the home folder.
     QFile::remove(steamGame + "Media/face/San11Face00.fce");
-    GameFolder none(dialogs, root.filePath("prog2"), {}, home);
+    GameFolderPrompt none(dialogs, root.filePath("prog2"), {}, home);
     none.startUp(nullptr);
     EXPECT_EQ(dialogs.lastFolderStart, home);
 }
 
 // An installed program: its folder cannot be written, so the setting is kept in the user's
 // configuration folder and read from there at the next start, without an error box.
-class ReadOnlyProgramFolderTest : public GameFolderTest
+class ReadOnlyProgramFolderTest : public GameFolderPromptTest
 {
 protected:
     QString userFolder = root.filePath("config/Veltrane");
@@ -277,7 +277,7 @@ TEST_F(ReadOnlyProgramFolderTest, TheSettingMovesToTheUsersFolder)
     if (!readOnly.effective()) {
         GTEST_SKIP() << "this user can write anywhere and no immutable flag is available";
     }
-    GameFolder first(dialogs, programFolder, userFolder);
+    GameFolderPrompt first(dialogs, programFolder, userFolder);
     dialogs.folderAnswers = {game};
     ASSERT_TRUE(first.startUp(nullptr));
     EXPECT_EQ(kinds(), std::vector{Shown::ChooseFolder}) << "no error box";
@@ -285,7 +285,7 @@ TEST_F(ReadOnlyProgramFolderTest, TheSettingMovesToTheUsersFolder)
     EXPECT_FALSE(QFileInfo::exists(iniPath()));
 
     dialogs.shown.clear();
-    GameFolder next(dialogs, programFolder, userFolder);
+    GameFolderPrompt next(dialogs, programFolder, userFolder);
     EXPECT_TRUE(next.startUp(nullptr));
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(next.gamePath(), game);
@@ -300,7 +300,7 @@ TEST_F(ReadOnlyProgramFolderTest, AFileBesideTheProgramIsReadUntilTheUserChooses
     if (!readOnly.effective() || !readOnlyFile.effective()) {
         GTEST_SKIP() << "this user can write anywhere and no immutable flag is available";
     }
-    GameFolder first(dialogs, programFolder, userFolder);
+    GameFolderPrompt first(dialogs, programFolder, userFolder);
     EXPECT_TRUE(first.startUp(nullptr));
     EXPECT_TRUE(dialogs.shown.empty()) << "no error box for the file that cannot be rewritten";
     EXPECT_EQ(first.gamePath(), game);
@@ -309,13 +309,13 @@ TEST_F(ReadOnlyProgramFolderTest, AFileBesideTheProgramIsReadUntilTheUserChooses
     first.choose(nullptr);
     EXPECT_EQ(kinds(), std::vector{Shown::ChooseFolder});
 
-    GameFolder next(dialogs, programFolder, userFolder);
+    GameFolderPrompt next(dialogs, programFolder, userFolder);
     EXPECT_TRUE(next.startUp(nullptr));
     EXPECT_EQ(next.gamePath(), otherGame) << "the user's choice wins over the one beside";
     EXPECT_EQ(ini(), game.toUtf8());
 }
 
-TEST_F(GameFolderTest, CancellingFromTheMenuChangesNothingButTheFileTime)
+TEST_F(GameFolderPromptTest, CancellingFromTheMenuChangesNothingButTheFileTime)
 {
     writeIni(game.toUtf8());
     ASSERT_TRUE(folder.startUp(nullptr));
@@ -330,7 +330,7 @@ TEST_F(GameFolderTest, CancellingFromTheMenuChangesNothingButTheFileTime)
     EXPECT_GT(QFileInfo(iniPath()).lastModified(), old.addYears(1)) << "the file is rewritten";
 }
 
-TEST_F(GameFolderTest, CancellingFromTheMenuKeepsAnInvalidFolder)
+TEST_F(GameFolderPromptTest, CancellingFromTheMenuKeepsAnInvalidFolder)
 {
     writeIni(game.toUtf8());
     ASSERT_TRUE(folder.startUp(nullptr));
@@ -346,7 +346,7 @@ TEST_F(GameFolderTest, CancellingFromTheMenuKeepsAnInvalidFolder)
         << "a refused folder is not written";
 }
 
-TEST_F(GameFolderTest, NewFolderFromTheMenuIsStored)
+TEST_F(GameFolderPromptTest, NewFolderFromTheMenuIsStored)
 {
     writeIni(game.toUtf8());
     ASSERT_TRUE(folder.startUp(nullptr));
@@ -356,7 +356,7 @@ TEST_F(GameFolderTest, NewFolderFromTheMenuIsStored)
     EXPECT_EQ(ini(), otherGame.toUtf8());
 }
 
-TEST_F(GameFolderTest, SettingsFileThatCannotBeWrittenEndsTheCycle)
+TEST_F(GameFolderPromptTest, SettingsFileThatCannotBeWrittenEndsTheCycle)
 {
     // A folder where the file should be: it is no file, so the browser comes, and writing fails.
     QDir().mkpath(iniPath());
@@ -367,7 +367,7 @@ TEST_F(GameFolderTest, SettingsFileThatCannotBeWrittenEndsTheCycle)
     EXPECT_EQ(folder.gamePath(), game) << "the accepted folder stays for this run";
 }
 
-TEST_F(GameFolderTest, SettingsFileThatCannotBeReadShowsTheErrorAndGoesOn)
+TEST_F(GameFolderPromptTest, SettingsFileThatCannotBeReadShowsTheErrorAndGoesOn)
 {
     // Reading this file fails with an input/output error, whoever runs the test.
     ASSERT_TRUE(QFile::link("/proc/self/mem", iniPath()));
@@ -377,7 +377,7 @@ TEST_F(GameFolderTest, SettingsFileThatCannotBeReadShowsTheErrorAndGoesOn)
     EXPECT_EQ(folder.gamePath(), "");
 }
 
-TEST_F(GameFolderTest, ChineseFolderNameIsStoredInGbk)
+TEST_F(GameFolderPromptTest, ChineseFolderNameIsStoredInGbk)
 {
     const QString chinese = test::writeGameFolder(root.path(), "三国志11", "archive");
     dialogs.folderAnswers = {chinese};
@@ -389,14 +389,14 @@ TEST_F(GameFolderTest, ChineseFolderNameIsStoredInGbk)
     EXPECT_EQ(stored.size(), root.path().toUtf8().size() + 1 + gbkName.size());
 
     // And read back at the next start.
-    GameFolder next(dialogs, programFolder);
+    GameFolderPrompt next(dialogs, programFolder);
     dialogs.shown.clear();
     EXPECT_TRUE(next.startUp(nullptr));
     EXPECT_EQ(next.gamePath(), chinese);
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-TEST_F(GameFolderTest, FolderNameGbkCannotHoldIsNotStored)
+TEST_F(GameFolderPromptTest, FolderNameGbkCannotHoldIsNotStored)
 {
     writeIni(game.toUtf8());
     ASSERT_TRUE(folder.startUp(nullptr));

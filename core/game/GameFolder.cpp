@@ -1,5 +1,4 @@
-// The game folder cycle: browse, check for the archive, tell the user, browse again.
-#include "gui/dialogs/GameFolder.h"
+#include "core/game/GameFolder.h"
 
 #include <utility>
 
@@ -11,23 +10,11 @@
 #include "core/common/IoError.h"
 #include "core/common/RegularFile.h"
 #include "core/game/PortraitArchive.h"
-#include "core/game/SaveFolders.h"
 #include "core/textconv/Gbk.h"
-#include "gui/dialogs/Dialogs.h"
 
 namespace veltrane {
 
 namespace {
-
-const QString kBrowserTitle = QStringLiteral("请选择三国志11的安装目录");
-// The second line names what the check looks for, so a user can tell the right folder.
-QString wrongFolder()
-{
-    return QStringLiteral("该目录不是三国志11目录,请重新设置\n该目录下应有 %1 文件")
-        .arg(veltrane::archivePath(QString()));
-}
-const QString kQuitQuestion = QStringLiteral("不设置游戏目录就无法使用，是否退出？");
-const QStringList kQuitButtons = {QStringLiteral("退出"), QStringLiteral("重新选择")};
 
 QString withFinalSeparator(const QString& folder)
 {
@@ -53,11 +40,14 @@ QByteArray firstLine(const QByteArray& bytes)
 
 } // namespace
 
-GameFolder::GameFolder(Dialogs& dialogs, QString settingsFolder, QString userFolder,
-                       QString homeFolder)
-    : dialogs_(dialogs), settingsFolder_(std::move(settingsFolder)),
-      userFolder_(std::move(userFolder)), homeFolder_(std::move(homeFolder))
+GameFolder::GameFolder(QString settingsFolder, QString userFolder)
+    : settingsFolder_(std::move(settingsFolder)), userFolder_(std::move(userFolder))
 {
+}
+
+void GameFolder::take(const QString& folder)
+{
+    gamePath_ = withFinalSeparator(folder);
 }
 
 QString GameFolder::archivePath() const
@@ -99,83 +89,9 @@ bool GameFolder::programFolderWritable() const
     return probe.open();
 }
 
-QString GameFolder::browserStart() const
+bool GameFolder::hasSettingsFile() const
 {
-    if (!gamePath_.isEmpty() && passesCheck()) {
-        return gamePath_;
-    }
-    return homeFolder_.isEmpty() ? QString() : gameFolderBrowserStart(homeFolder_);
-}
-
-bool GameFolder::confirmQuit(QWidget* parent) const
-{
-    // Only "重新选择" goes back to the browser; a box closed without an answer ends the
-    // program, as the cancel it follows meant to.
-    return dialogs_.ask(parent, kQuitQuestion, kQuitButtons) != 1;
-}
-
-bool GameFolder::startUp(QWidget* parent)
-{
-    // Something else in the file's place (a folder, a pipe) counts as no file; writing the
-    // chosen folder then fails with the error that names it.
-    if (!QFileInfo(settingsPath()).isFile()) {
-        return settle(parent, Mode::StartUp, true);
-    }
-    try {
-        readSettings();
-    } catch (const IoError& e) {
-        dialogs_.error(parent, e.message());
-        return true;
-    }
-    return settle(parent, Mode::StartUp, false);
-}
-
-void GameFolder::choose(QWidget* parent)
-{
-    settle(parent, Mode::Menu, true);
-}
-
-bool GameFolder::settle(QWidget* parent, Mode mode, bool browseFirst)
-{
-    const QString inEffect = gamePath_;
-    bool browse = browseFirst;
-    for (;;) {
-        if (browse) {
-            const std::optional<QString> chosen =
-                dialogs_.chooseFolder(parent, kBrowserTitle, browserStart(),
-                                      homeFolder_.isEmpty() ? std::vector<SidebarPlace>()
-                                                            : gameFolderBrowserPlaces(homeFolder_));
-            if (chosen && !chosen->isEmpty()) {
-                gamePath_ = withFinalSeparator(*chosen);
-            } else {
-                // From the menu, cancelling keeps the folder the command began with, not a
-                // refused folder chosen on the way.
-                if (mode == Mode::Menu) {
-                    gamePath_ = inEffect;
-                }
-                if (!passesCheck()) {
-                    // Without this way out a user who lacks the game folder could only kill
-                    // the program: at start-up cancelling ends it (once the user confirms it),
-                    // from the menu it keeps the folder.
-                    if (mode == Mode::Menu || confirmQuit(parent)) {
-                        return mode == Mode::Menu;
-                    }
-                    continue;
-                }
-            }
-        }
-        if (passesCheck()) {
-            // Rewritten on every pass, also when nothing changed.
-            try {
-                writeSettings();
-            } catch (const IoError& e) {
-                dialogs_.error(parent, e.message());
-            }
-            return true;
-        }
-        dialogs_.message(parent, wrongFolder());
-        browse = true;
-    }
+    return QFileInfo(settingsPath()).isFile();
 }
 
 bool GameFolder::passesCheck() const
