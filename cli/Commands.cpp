@@ -21,6 +21,7 @@
 #include "core/common/LocalPaths.h"
 #include "core/common/Messages.h"
 #include "core/common/RegularFile.h"
+#include "core/common/UserSettings.h"
 #include "core/document/Backups.h"
 #include "core/document/BatchChange.h"
 #include "core/document/Changes.h"
@@ -29,6 +30,7 @@
 #include "core/document/OfficerDocument.h"
 #include "core/document/Relations.h"
 #include "core/exchange/OfficerExchange.h"
+#include "core/game/GameFolder.h"
 #include "core/officerfile/FieldMeaning.h"
 #include "core/officerfile/NumberText.h"
 #include "core/officerfile/OfficerFilter.h"
@@ -61,7 +63,8 @@ const QCommandLineOption kHelp({QStringLiteral("h"), QStringLiteral("help")},
                                QStringLiteral("显示此帮助"));
 const QCommandLineOption kTables(QStringLiteral("tables"),
                                  QStringLiteral("码表 jis2gbk.tbl 和 jis2gbk-addon.tbl 所在的文件夹"
-                                                "（默认为程序所在的文件夹）"),
+                                                "（默认为程序所在的文件夹；那里没有时，"
+                                                "为编辑器设置的游戏目录）"),
                                  QStringLiteral("目录"));
 const QCommandLineOption kJson(QStringLiteral("json"), QStringLiteral("以 JSON 输出"));
 const QCommandLineOption kFormat(QStringLiteral("format"),
@@ -146,6 +149,37 @@ QString commandHelp(const Command& c)
              optionList(withCommonOptions(c.options)));
 }
 
+bool holdsCodeTables(const QString& folder)
+{
+    const QDir dir(folder);
+    return QFileInfo(dir.filePath(QLatin1String(kMainTableFile))).isFile() &&
+           QFileInfo(dir.filePath(QLatin1String(kAddonTableFile))).isFile();
+}
+
+// Where the code tables are read without --tables: beside the program, as the editor reads
+// them; where they are not (the tool copied or linked elsewhere), in the game folder that the
+// editor keeps in Qorvendal.ini beside the program, as players keep the tools in the game's
+// folder. Otherwise the program's folder, so that the error names where the tables belong.
+QString codeTablesFolder()
+{
+    const QString program = QCoreApplication::applicationDirPath();
+    if (holdsCodeTables(program)) {
+        return program;
+    }
+    GameFolder game(program, QFileInfo(userSettingsPath()).absolutePath());
+    if (game.hasSettingsFile()) {
+        try {
+            game.readSettings();
+        } catch (const IoError&) {
+            return program; // the editor shows that error; here the tables' own follows
+        }
+        if (!game.gamePath().isEmpty() && holdsCodeTables(game.gamePath())) {
+            return game.gamePath();
+        }
+    }
+    return program;
+}
+
 // The loaded code tables, the parsed options and the positional arguments of one command.
 class Invocation
 {
@@ -159,8 +193,8 @@ public:
     {
         if (!tables_) {
             tables_.emplace();
-            const QString folder = parser.isSet(kTables) ? parser.value(kTables)
-                                                         : QCoreApplication::applicationDirPath();
+            const QString folder =
+                parser.isSet(kTables) ? parser.value(kTables) : codeTablesFolder();
             try {
                 tables_->loadCodeTables(folder);
             } catch (const IoError& e) {

@@ -522,6 +522,63 @@ TEST_F(Cli, ExitCodesAndUsageErrors)
     EXPECT_EQ(snapshot(), before);
 }
 
+// A copy of the program with no code tables beside it reads them from the game folder the editor
+// keeps in Qorvendal.ini beside the program; --tables still wins, and without either the error
+// names the tables where they belong, beside the program.
+TEST_F(Cli, TheTablesComeFromTheGameFolderWhenNoneLieBesideTheProgram)
+{
+    const QString folder = path(QStringLiteral("tools"));
+    const QString copy = folder + QStringLiteral("/veltrane-cli");
+    const QString game = path(QStringLiteral("game")) + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(game + QStringLiteral("empty")));
+    ASSERT_TRUE(QFile::copy(program(), copy));
+    for (const char* table : {kMainTableFile, kAddonTableFile}) {
+        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + u'/' + table,
+                                game + QLatin1String(table)));
+    }
+    const QByteArray list = run({"list", sample_}).out;
+    ASSERT_FALSE(list.isEmpty());
+    const QString ini = folder + QStringLiteral("/Qorvendal.ini");
+
+    const struct
+    {
+        const char* tag;
+        QString stored; // in Qorvendal.ini; empty: no file
+        QStringList more;
+        int code;
+        QString says;
+    } cases[] = {
+        {"no game folder set", {}, {}, 2, folder + QStringLiteral("/jis2gbk.tbl")},
+        {"the game folder holds them", game, {}, 0, {}},
+        {"--tables wins over the game folder",
+         game,
+         {"--tables", path("none")},
+         2,
+         path(QStringLiteral("none/jis2gbk.tbl"))},
+        {"a game folder without them",
+         game + QStringLiteral("empty/"),
+         {},
+         2,
+         folder + QStringLiteral("/jis2gbk.tbl")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        QFile::remove(ini);
+        if (!c.stored.isEmpty()) {
+            writeFile(ini, c.stored.toUtf8());
+        }
+        const Ran r = start(copy, QStringList{"list", sample_} + c.more, {});
+        EXPECT_EQ(r.code, c.code) << r.errText().toStdString();
+        if (c.code == 0) {
+            EXPECT_EQ(r.out, list);
+        } else {
+            EXPECT_TRUE(r.errText().contains(QStringLiteral("无法读取码表")) &&
+                        r.errText().contains(c.says))
+                << r.errText().toStdString();
+        }
+    }
+}
+
 // Each command refuses an officer file it cannot use: the message names the file and the
 // reason, the exit code is 2, nothing is written anywhere.
 TEST_F(Cli, BadOfficerFilesAreRefusedAndNothingIsWritten)
