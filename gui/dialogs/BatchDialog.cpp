@@ -5,15 +5,11 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include "gui/dialogs/RecordsEditDialog.h"
 
 namespace veltrane {
 
@@ -35,8 +31,7 @@ BatchDialog::BatchDialog(const OfficerFile& image, const CodeTables& tables, Tar
                          const std::function<QString(int number)>& officerTitle, QWidget* parent)
     : QDialog(parent), image_(image), tables_(tables), targets_(std::move(targets)),
       officerTitle_(officerTitle), field_(new QComboBox(this)), op_(new QComboBox(this)),
-      number_(new QSpinBox(this)), item_(new QComboBox(this)), officers_(new QButtonGroup(this)),
-      summary_(new QLabel(this)), tree_(new QTreeWidget(this))
+      number_(new QSpinBox(this)), item_(new QComboBox(this)), officers_(new QButtonGroup(this))
 {
     setObjectName(QStringLiteral("BatchDialog"));
     setWindowTitle(QStringLiteral("批量修改"));
@@ -69,6 +64,8 @@ BatchDialog::BatchDialog(const OfficerFile& image, const CodeTables& tables, Tar
         which->addWidget(button);
     }
     officers_->button(Selected)->setChecked(true);
+    // Made after the choices above, so that Tab walks the window from the top down.
+    preview_ = makeEditPreview(this, QStringLiteral("Batch"));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("属性："), field_);
@@ -79,28 +76,11 @@ BatchDialog::BatchDialog(const OfficerFile& image, const CodeTables& tables, Tar
     form->addRow(QStringLiteral("改为："), how);
     form->addRow(QStringLiteral("武将："), which);
 
-    summary_->setObjectName(QStringLiteral("BatchSummary"));
-    summary_->setWordWrap(true);
-    tree_->setObjectName(QStringLiteral("BatchTree"));
-    tree_->setColumnCount(3);
-    tree_->setHeaderLabels(
-        {QStringLiteral("武将 / 项目"), QStringLiteral("现在"), QStringLiteral("应用后")});
-    tree_->setUniformRowHeights(true);
-    tree_->header()->resizeSection(0, 220);
-    tree_->header()->resizeSection(1, 250);
-
-    auto* buttons = new QDialogButtonBox(this);
-    apply_ = buttons->addButton(QStringLiteral("应用"), QDialogButtonBox::AcceptRole);
-    apply_->setObjectName(QStringLiteral("ApplyButton"));
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(summary_);
-    layout->addWidget(tree_, 1);
-    layout->addWidget(buttons);
+    layout->addWidget(preview_.summary);
+    layout->addWidget(preview_.tree, 1);
+    layout->addWidget(preview_.buttons);
 
     connect(field_, &QComboBox::currentIndexChanged, this, [this] { fieldChosen(); });
     connect(op_, &QComboBox::currentIndexChanged, this, [this] { preview(); });
@@ -150,19 +130,19 @@ void BatchDialog::preview()
                                      : officers_->checkedId() == Named ? targets_.named
                                                                        : targets_.selected;
     result_ = batchChange(image_, chosen, field, {op, value}, tables_);
-    fillChangeTree(tree_, result_.changes, officerTitle_);
-    tree_->expandAll();
+    preview_.tree->fill(result_.changes, officerTitle_);
+    preview_.tree->expandAll();
     if (!result_.ok()) {
-        summary_->setText(result_.refusal);
+        preview_.summary->setText(result_.refusal);
     } else {
         QString text =
             QStringLiteral("%1：改动 %2 项").arg(result_.name).arg(result_.changes.size());
         if (result_.clamped > 0) {
             text += QStringLiteral("；%1 个值超出范围，已改为范围的边界").arg(result_.clamped);
         }
-        summary_->setText(text);
+        preview_.summary->setText(text);
     }
-    apply_->setEnabled(result_.ok() && !result_.changes.empty());
+    preview_.apply->setEnabled(result_.ok() && !result_.changes.empty());
 }
 
 } // namespace veltrane

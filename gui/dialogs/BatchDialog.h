@@ -10,13 +10,13 @@
 #include <QDialog>
 
 #include "core/document/BatchChange.h"
+#include "gui/dialogs/RecordsEditDialog.h"
 
 class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
-class QTreeWidget;
 
 namespace veltrane {
 
@@ -43,9 +43,9 @@ public:
     QSpinBox* numberBox() const { return number_; }
     QComboBox* itemBox() const { return item_; }
     QButtonGroup* officersGroup() const { return officers_; }
-    QLabel* summary() const { return summary_; }
-    QTreeWidget* tree() const { return tree_; }
-    QPushButton* applyButton() const { return apply_; }
+    QLabel* summary() const { return preview_.summary; }
+    ChangesTree* tree() const { return preview_.tree; }
+    QPushButton* applyButton() const { return preview_.apply; }
 
 private:
     void fieldChosen();
@@ -61,9 +61,7 @@ private:
     QSpinBox* number_;
     QComboBox* item_;
     QButtonGroup* officers_;
-    QLabel* summary_;
-    QTreeWidget* tree_;
-    QPushButton* apply_ = nullptr;
+    EditPreview preview_{};
 };
 
 } // namespace veltrane

@@ -9,9 +9,9 @@
 #include <QDialog>
 
 #include "core/document/Changes.h"
+#include "gui/dialogs/ChangesTree.h"
 
 class QPushButton;
-class QTreeWidget;
 
 namespace veltrane {
 
@@ -33,7 +33,7 @@ public:
     // Draws the list again from what `list` says now.
     void refill();
 
-    QTreeWidget* tree() const { return tree_; }
+    ChangesTree* tree() const { return tree_; }
     QPushButton* revertButton() const { return revert_; }
     // The officer of the selected row (its own or its field's), or 0 for none.
     int selectedOfficer() const;
@@ -41,7 +41,7 @@ public:
 private:
     ListChanges list_;
     RevertOfficer revertOfficer_;
-    QTreeWidget* tree_;
+    ChangesTree* tree_;
     QPushButton* revert_;
 };
 

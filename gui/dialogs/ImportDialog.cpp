@@ -2,27 +2,15 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "core/document/Changes.h"
 #include "core/officerfile/RosterNames.h"
 
 namespace veltrane {
-
-namespace {
-
-// A biography's line breaks would make its row as tall as the text.
-QString oneLine(QString text)
-{
-    return text.replace(QLatin1Char('\n'), QStringLiteral(" ⏎ "));
-}
-
-} // namespace
 
 ImportDialog::ImportDialog(const QString& source, const OfficerFile& now, const CodeTables& tables,
                            ImportResult own, std::optional<ImportResult> intoSelected,
@@ -45,14 +33,9 @@ ImportDialog::ImportDialog(const QString& source, const OfficerFile& now, const 
     summary_->setWordWrap(true);
     layout->addWidget(summary_);
 
-    tree_ = new QTreeWidget(this);
+    tree_ = new ChangesTree(QStringLiteral("现在"), QStringLiteral("导入后"),
+                            ChangesTree::Title::WithCount, this);
     tree_->setObjectName(QStringLiteral("ImportTree"));
-    tree_->setColumnCount(3);
-    tree_->setHeaderLabels(
-        {QStringLiteral("武将 / 项目"), QStringLiteral("现在"), QStringLiteral("导入后")});
-    tree_->setUniformRowHeights(true);
-    tree_->header()->resizeSection(0, 220);
-    tree_->header()->resizeSection(1, 250);
     layout->addWidget(tree_, 1);
 
     problems_ = new QPlainTextEdit(this);
@@ -111,7 +94,7 @@ void ImportDialog::showChosen()
 
     const RosterNames before(now_, tables_);
     const RosterNames after(result.image, tables_);
-    QList<QTreeWidgetItem*> officers;
+    std::vector<FieldChange> changes;
     int unchanged = 0;
     for (const ImportedOfficer& o : result.officers) {
         const int slot = slotOfOfficer(o.number);
@@ -122,14 +105,9 @@ void ImportDialog::showChosen()
             continue;
         }
         ++changedOfficers_;
-        auto* officer = new QTreeWidgetItem(
-            {QStringLiteral("%1（%2 项）").arg(before.numbered(o.number)).arg(rows.size())});
-        for (const FieldChange& c : rows) {
-            new QTreeWidgetItem(officer, {c.label, oneLine(c.before), oneLine(c.after)});
-        }
-        officers.append(officer);
+        changes.insert(changes.end(), rows.begin(), rows.end());
     }
-    tree_->addTopLevelItems(officers);
+    tree_->fill(changes, [&before](int number) { return before.numbered(number); });
     tree_->collapseAll();
     QString text =
         changedOfficers_ > 0

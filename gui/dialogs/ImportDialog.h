@@ -11,12 +11,12 @@
 
 #include "core/exchange/OfficerExchange.h"
 #include "core/officerfile/OfficerFile.h"
+#include "gui/dialogs/ChangesTree.h"
 
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QTreeWidget;
 
 namespace veltrane {
 
@@ -40,7 +40,7 @@ public:
     int changedOfficers() const { return changedOfficers_; }
 
     QLabel* summary() const { return summary_; }
-    QTreeWidget* tree() const { return tree_; }
+    ChangesTree* tree() const { return tree_; }
     QPlainTextEdit* problems() const { return problems_; }
     QCheckBox* intoSelectedBox() const { return intoSelectedBox_; }
     QPushButton* importButton() const { return import_; }
@@ -54,7 +54,7 @@ private:
     std::optional<ImportResult> intoSelected_;
     int changedOfficers_ = 0;
     QLabel* summary_ = nullptr;
-    QTreeWidget* tree_ = nullptr;
+    ChangesTree* tree_ = nullptr;
     QPlainTextEdit* problems_ = nullptr;
     QCheckBox* intoSelectedBox_ = nullptr;
     QPushButton* import_ = nullptr;

@@ -2,87 +2,56 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "core/officerfile/OfficerRecord.h"
 
 namespace veltrane {
 
-namespace {
-
-// A biography's line breaks would make its row as tall as the text.
-QString oneLine(QString text)
+EditPreview makeEditPreview(QDialog* dialog, const QString& name)
 {
-    return text.replace(QLatin1Char('\n'), QStringLiteral(" ⏎ "));
-}
-
-} // namespace
-
-void fillChangeTree(QTreeWidget* tree, const std::vector<FieldChange>& rows,
-                    const std::function<QString(int number)>& officerTitle)
-{
-    QList<QTreeWidgetItem*> officers;
-    QTreeWidgetItem* officer = nullptr;
-    int number = -1;
-    for (const FieldChange& c : rows) {
-        if (!officer || number != c.number) {
-            number = c.number;
-            officer = new QTreeWidgetItem({officerTitle(c.number)});
-            officers.append(officer);
-        }
-        new QTreeWidgetItem(officer, {c.label, oneLine(c.before), oneLine(c.after)});
-    }
-    for (QTreeWidgetItem* o : officers) {
-        o->setText(0, QStringLiteral("%1（%2 项）").arg(o->text(0)).arg(o->childCount()));
-    }
-    tree->clear();
-    tree->addTopLevelItems(officers);
+    EditPreview p{new QLabel(dialog),
+                  new ChangesTree(QStringLiteral("现在"), QStringLiteral("应用后"),
+                                  ChangesTree::Title::WithCount, dialog),
+                  new QDialogButtonBox(dialog), nullptr};
+    p.summary->setObjectName(name + QStringLiteral("Summary"));
+    p.summary->setWordWrap(true);
+    p.tree->setObjectName(name + QStringLiteral("Tree"));
+    p.apply = p.buttons->addButton(QStringLiteral("应用"), QDialogButtonBox::AcceptRole);
+    p.apply->setObjectName(QStringLiteral("ApplyButton"));
+    p.buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    QObject::connect(p.buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(p.buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return p;
 }
 
 RecordsEditDialog::RecordsEditDialog(const QString& title, const QString& summary,
                                      const std::vector<FieldChange>& changes,
                                      const std::function<QString(int number)>& officerTitle,
                                      QWidget* parent)
-    : QDialog(parent), summary_(new QLabel(summary, this)), tree_(new QTreeWidget(this))
+    : QDialog(parent), preview_(makeEditPreview(this, QStringLiteral("RecordsEdit")))
 {
     setObjectName(QStringLiteral("RecordsEditDialog"));
     setWindowTitle(title);
     resize(760, 520);
-    summary_->setObjectName(QStringLiteral("RecordsEditSummary"));
-    summary_->setWordWrap(true);
-
-    tree_->setObjectName(QStringLiteral("RecordsEditTree"));
-    tree_->setColumnCount(3);
-    tree_->setHeaderLabels(
-        {QStringLiteral("武将 / 项目"), QStringLiteral("现在"), QStringLiteral("应用后")});
-    tree_->setUniformRowHeights(true);
-    tree_->header()->resizeSection(0, 220);
-    tree_->header()->resizeSection(1, 250);
-    fillChangeTree(tree_, changes, officerTitle);
+    preview_.summary->setText(summary);
+    ChangesTree* tree = preview_.tree;
+    tree->fill(changes, officerTitle);
     // The officers' own fields are many; the references that follow them are the rows worth
     // reading first, so the small officers open and the moved records stay folded.
-    for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* officer = tree_->topLevelItem(i);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* officer = tree->topLevelItem(i);
         officer->setExpanded(officer->childCount() <= 10);
     }
-
-    auto* buttons = new QDialogButtonBox(this);
-    apply_ = buttons->addButton(QStringLiteral("应用"), QDialogButtonBox::AcceptRole);
-    apply_->setObjectName(QStringLiteral("ApplyButton"));
-    apply_->setEnabled(!changes.empty());
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    preview_.apply->setEnabled(!changes.empty());
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(summary_);
-    layout->addWidget(tree_, 1);
-    layout->addWidget(buttons);
+    layout->addWidget(preview_.summary);
+    layout->addWidget(tree, 1);
+    layout->addWidget(preview_.buttons);
 }
 
 OfficerNumberDialog::OfficerNumberDialog(const QString& title, const QString& question, int start,

@@ -9,18 +9,26 @@
 #include <QDialog>
 
 #include "core/document/Changes.h"
+#include "gui/dialogs/ChangesTree.h"
 
+class QDialogButtonBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
-class QTreeWidget;
 
 namespace veltrane {
 
-// Fills `tree` with one top row per officer of `rows` (named by `officerTitle`, "850 秦岚") and
-// its changed fields below, each with its value before and after.
-void fillChangeTree(QTreeWidget* tree, const std::vector<FieldChange>& rows,
-                    const std::function<QString(int number)>& officerTitle);
+// What every preview of an edit of many records shows (here and in 批量修改…): a summary line,
+// the change tree of "现在" and "应用后", and 应用 and 取消, which accept and reject `dialog`.
+// `name` prefixes the objectNames ("RecordsEdit": RecordsEditSummary, RecordsEditTree).
+struct EditPreview
+{
+    QLabel* summary;
+    ChangesTree* tree;
+    QDialogButtonBox* buttons;
+    QPushButton* apply;
+};
+EditPreview makeEditPreview(QDialog* dialog, const QString& name);
 
 class RecordsEditDialog final : public QDialog
 {
@@ -33,14 +41,12 @@ public:
                       const std::function<QString(int number)>& officerTitle,
                       QWidget* parent = nullptr);
 
-    QLabel* summary() const { return summary_; }
-    QTreeWidget* tree() const { return tree_; }
-    QPushButton* applyButton() const { return apply_; }
+    QLabel* summary() const { return preview_.summary; }
+    ChangesTree* tree() const { return preview_.tree; }
+    QPushButton* applyButton() const { return preview_.apply; }
 
 private:
-    QLabel* summary_;
-    QTreeWidget* tree_;
-    QPushButton* apply_;
+    EditPreview preview_;
 };
 
 // Asks for an officer number (850 … 999): the slot to move to or to swap with.

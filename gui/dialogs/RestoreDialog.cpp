@@ -6,7 +6,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -48,9 +47,9 @@ RestoreDialog::RestoreDialog(const QString& folder, const std::vector<Backup>& b
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(list_, 1);
 
-    preview_ = new QPlainTextEdit(this);
+    preview_ = new ChangesTree(QStringLiteral("内存中"), QStringLiteral("备份"),
+                               ChangesTree::Title::WithCount, this);
     preview_->setObjectName(QStringLiteral("BackupPreview"));
-    preview_->setReadOnly(true);
     layout->addWidget(
         new QLabel(QStringLiteral("恢复此备份将作如下改动（内存中 → 备份）："), this));
     layout->addWidget(preview_, 2);
@@ -88,7 +87,7 @@ RestoreDialog::RestoreDialog(const QString& folder, const std::vector<Backup>& b
         rows_.push_back(std::move(row));
     }
     if (rows_.empty()) {
-        preview_->setPlainText(QStringLiteral("这个新武将档还没有备份：第一次保存前才会备份。"));
+        preview_->setEmptyText(QStringLiteral("这个新武将档还没有备份：第一次保存前才会备份。"));
     }
     // Sized once, to the rows as they read now: sized to contents, every count filled in later
     // would lay out all the rows again. A count is shorter than the text it replaces.
@@ -204,24 +203,19 @@ void RestoreDialog::showSelected()
     if (!held) {
         if (!rows_.empty()) {
             preview_->clear();
+            preview_->setEmptyText({});
         }
         return;
     }
-    QStringList lines;
+    std::vector<FieldChange> changes;
     for (int slot = 1; slot <= kSlotCount; ++slot) {
-        const int number = officerOfSlot(slot);
-        const auto changes = fieldChanges(number, inMemory_.record(slot), held_->record(slot),
-                                          tables_, names_, *heldNames_);
-        if (changes.empty()) {
-            continue;
-        }
-        lines << names_.numbered(number);
-        for (const FieldChange& c : changes) {
-            lines << QStringLiteral("    %1：%2 → %3").arg(c.label, c.before, c.after);
-        }
+        const auto officer = fieldChanges(officerOfSlot(slot), inMemory_.record(slot),
+                                          held_->record(slot), tables_, names_, *heldNames_);
+        changes.insert(changes.end(), officer.begin(), officer.end());
     }
-    preview_->setPlainText(lines.isEmpty() ? QStringLiteral("与内存中的武将相同。")
-                                           : lines.join(QLatin1Char('\n')));
+    preview_->fill(changes, [this](int number) { return names_.numbered(number); });
+    preview_->expandAll();
+    preview_->setEmptyText(changes.empty() ? QStringLiteral("与内存中的武将相同。") : QString());
 }
 
 std::optional<Backup> RestoreDialog::chosen() const

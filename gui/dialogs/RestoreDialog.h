@@ -1,7 +1,7 @@
 // The window of 文件 → 从备份恢复…: the backups of the open file with their time, size and how
-// many officers differ from the records in memory, and a preview of the field differences of the
-// selected one. A damaged backup (of another size than an officer file's, so never read) is
-// listed but cannot be chosen, nor can one that turns out unreadable.
+// many officers differ from the records in memory, and below them the change tree of the selected
+// one. A damaged backup (of another size than an officer file's, so never read) is listed but
+// cannot be chosen, nor can one that turns out unreadable.
 //
 // Only the selected backup's records are held. The "differ" column is counted after the window
 // shows, a few backups per turn of the event loop, newest first, each read and let go.
@@ -16,9 +16,9 @@
 #include "core/document/Backups.h"
 #include "core/officerfile/OfficerFile.h"
 #include "core/officerfile/RosterNames.h"
+#include "gui/dialogs/ChangesTree.h"
 
 class QDialogButtonBox;
-class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class QTreeWidget;
@@ -37,7 +37,7 @@ public:
                   const OfficerFile& inMemory, const CodeTables& tables, QWidget* parent);
 
     QTreeWidget* list() const { return list_; }
-    QPlainTextEdit* preview() const { return preview_; }
+    ChangesTree* preview() const { return preview_; }
     QPushButton* restoreButton() const { return restore_; }
 
     // The chosen backup and its records; nullopt while none (or a damaged one) is selected.
@@ -76,7 +76,7 @@ private:
     std::optional<OfficerFile> held_;
     std::unique_ptr<RosterNames> heldNames_;
     QTreeWidget* list_ = nullptr;
-    QPlainTextEdit* preview_ = nullptr;
+    ChangesTree* preview_ = nullptr;
     QPushButton* restore_ = nullptr;
 };
 

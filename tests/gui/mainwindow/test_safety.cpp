@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QUndoStack>
@@ -29,6 +28,20 @@ using veltrane::test::writeFile;
 namespace {
 
 constexpr int kEdited = 852;
+
+// The restore preview's field rows as "统率：77 → 88", one a line, or what it says while empty.
+QString previewText(const ChangesTree& tree)
+{
+    QStringList lines;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* officer = tree.topLevelItem(i);
+        for (int k = 0; k < officer->childCount(); ++k) {
+            const QTreeWidgetItem* c = officer->child(k);
+            lines << QStringLiteral("%1：%2 → %3").arg(c->text(0), c->text(1), c->text(2));
+        }
+    }
+    return lines.isEmpty() ? tree.emptyText() : lines.join(u'\n');
+}
 
 class Safety : public ::testing::Test
 {
@@ -275,7 +288,7 @@ TEST_F(Safety, RestoreFromABackupPutsItsRecordsInMemoryAsUnsavedChanges)
         list->setCurrentItem(damaged);
         EXPECT_FALSE(damaged->isSelected());
         EXPECT_TRUE(dialog.restoreButton()->isEnabled());
-        preview = dialog.preview()->toPlainText();
+        preview = previewText(*dialog.preview());
         dialog.restoreButton()->click();
         return dialog.result();
     });
@@ -349,9 +362,9 @@ TEST_F(Safety, TheRestoreListCountsItsBackupsAfterItShows)
     ASSERT_TRUE(dialog.chosen());
     EXPECT_EQ(dialog.chosen()->path, paths[1]);
     EXPECT_TRUE(dialog.chosenRecords() == readBackup(paths[1]));
-    EXPECT_EQ(dialog.preview()->toPlainText().count(QStringLiteral("统率：")), 1);
+    EXPECT_EQ(previewText(*dialog.preview()).count(QStringLiteral("统率：")), 1);
     list->setCurrentItem(list->topLevelItem(5));
-    EXPECT_EQ(dialog.preview()->toPlainText(), QStringLiteral("与内存中的武将相同。"));
+    EXPECT_EQ(previewText(*dialog.preview()), QStringLiteral("与内存中的武将相同。"));
 }
 
 // Backups a killed save or anything else left in the folder: only complete ones are offered; one
