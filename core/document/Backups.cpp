@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <tuple>
 
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -21,6 +21,8 @@
 #include "core/common/UserSettings.h"
 
 namespace veltrane {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -54,63 +56,132 @@ QString asGivenKey(const QString& officerFilePath)
     return QDir::cleanPath(QFileInfo(officerFilePath).absoluteFilePath());
 }
 
-// The names a folder holds for one officer file.
-struct Names
+// What a file name in a backup folder is to one officer file, read by hand: a save that backs up
+// reads every name there, and three pattern matches and a date parse per name cost more than
+// the save's own writes once the folder holds a few hundred.
+struct ParsedName
 {
-    explicit Names(const QString& fileName)
-    {
-        const QString file = QRegularExpression::escape(fileName);
-        utc.setPattern(QStringLiteral("^%1\\.(\\d{8})-(\\d{6})Z-(\\d+)\\.bak$").arg(file));
-        local.setPattern(QStringLiteral("^%1\\.(\\d{8})-(\\d{6})(?:-(\\d+))?\\.bak$").arg(file));
-        // QSaveFile writes "<name>.XXXXXX" beside the name and renames it at the end.
-        scratch.setPattern(
-            QStringLiteral("^%1\\.\\d{8}-\\d{6}Z?(?:-\\d+)?\\.bak\\.[A-Za-z0-9]{6}$").arg(file));
-    }
-
-    std::optional<Backup> backup(const QFileInfo& info) const
-    {
-        Backup b{info.filePath(), {}, 1, false, info.size()};
-        QRegularExpressionMatch m = utc.match(info.fileName());
-        if (!m.hasMatch()) {
-            m = local.match(info.fileName());
-            if (!m.hasMatch()) {
-                return std::nullopt;
-            }
-            b.localTimeName = true;
-        }
-        const QDate date = QDate::fromString(m.captured(1), kDateFormat);
-        const QTime time = QTime::fromString(m.captured(2), kTimeFormat);
-        b.taken = b.localTimeName ? QDateTime(date, time) : QDateTime(date, time, QTimeZone::utc());
-        if (!b.taken.isValid()) {
-            return std::nullopt;
-        }
-        bool ok = true;
-        if (!m.captured(3).isEmpty()) {
-            b.sequence = m.captured(3).toLongLong(&ok);
-        }
-        return ok ? std::optional<Backup>(b) : std::nullopt;
-    }
-
-    QRegularExpression utc;
-    QRegularExpression local;
-    QRegularExpression scratch;
+    enum Kind { None, Utc, Local, Scratch } kind = None;
+    QDate date;
+    QTime time;
+    std::optional<qint64> sequence; // none written: a local-time name without a number
+    bool sequenceTooLong = false;
 };
 
-QFileInfoList filesIn(const QString& folder)
+class NameReader
 {
-    return QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
+public:
+    explicit NameReader(QStringView name) : name_(name) {}
+
+    // `count` ASCII digits as a number; false otherwise.
+    bool digits(int count, int& value)
+    {
+        if (at_ + count > name_.size()) {
+            return false;
+        }
+        int n = 0;
+        for (int i = 0; i < count; ++i) {
+            const char16_t c = name_[at_ + i].unicode();
+            if (c < u'0' || c > u'9') {
+                return false;
+            }
+            n = n * 10 + (c - u'0');
+        }
+        at_ += count;
+        value = n;
+        return true;
+    }
+    // One or more ASCII digits; `overflow` when they are more than a qint64 holds.
+    bool number(qint64& value, bool& overflow)
+    {
+        const qsizetype from = at_;
+        qint64 n = 0;
+        overflow = false;
+        for (; at_ < name_.size() && name_[at_] >= u'0' && name_[at_] <= u'9'; ++at_) {
+            const int d = name_[at_].unicode() - u'0';
+            if (n > (std::numeric_limits<qint64>::max() - d) / 10) {
+                overflow = true;
+            } else {
+                n = n * 10 + d;
+            }
+        }
+        value = n;
+        return at_ > from;
+    }
+    bool skip(QLatin1StringView text)
+    {
+        if (!name_.mid(at_).startsWith(text)) {
+            return false;
+        }
+        at_ += text.size();
+        return true;
+    }
+    QStringView rest() const { return name_.mid(at_); }
+
+private:
+    QStringView name_;
+    qsizetype at_ = 0;
+};
+
+// "<file>.yyyyMMdd-HHmmssZ-N.bak" (Utc), "<file>.yyyyMMdd-HHmmss[-N].bak" (Local), and either
+// of those with the ".XXXXXX" QSaveFile writes beside a name and renames at the end (Scratch).
+ParsedName parseName(const QString& fileName, const QString& name)
+{
+    ParsedName parsed;
+    if (name.size() <= fileName.size() || !name.startsWith(fileName) ||
+        name[fileName.size()] != u'.') {
+        return parsed;
+    }
+    NameReader r(QStringView(name).mid(fileName.size() + 1));
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    if (!r.digits(4, y) || !r.digits(2, mo) || !r.digits(2, d) || !r.skip("-"_L1) ||
+        !r.digits(2, h) || !r.digits(2, mi) || !r.digits(2, s)) {
+        return parsed;
+    }
+    const bool utc = r.skip("Z"_L1);
+    qint64 sequence = 0;
+    bool overflow = false;
+    const bool numbered = r.skip("-"_L1);
+    if ((numbered && !r.number(sequence, overflow)) || !r.skip(".bak"_L1)) {
+        return parsed;
+    }
+    if (const QStringView rest = r.rest(); !rest.isEmpty()) {
+        const bool scratch = rest.size() == 7 && rest[0] == u'.' &&
+                             std::all_of(rest.begin() + 1, rest.end(), [](QChar c) {
+                                 return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+                                        (c >= u'0' && c <= u'9');
+                             });
+        parsed.kind = scratch ? ParsedName::Scratch : ParsedName::None;
+        return parsed;
+    }
+    if (utc && !numbered) {
+        return parsed;
+    }
+    parsed.kind = utc ? ParsedName::Utc : ParsedName::Local;
+    parsed.date = QDate(y, mo, d);
+    parsed.time = QTime(h, mi, s);
+    if (numbered) {
+        parsed.sequence = sequence;
+        parsed.sequenceTooLong = overflow;
+    }
+    return parsed;
 }
 
-// Every name of a backup in `folder`, empty ones included.
-std::vector<Backup> namedBackups(const QString& folder, const Names& names)
+std::optional<Backup> backupOf(const QFileInfo& info, const ParsedName& name)
 {
-    std::vector<Backup> found;
-    for (const QFileInfo& info : filesIn(folder)) {
-        if (std::optional<Backup> b = names.backup(info)) {
-            found.push_back(std::move(*b));
-        }
+    if (name.kind != ParsedName::Utc && name.kind != ParsedName::Local) {
+        return std::nullopt;
     }
-    return found;
+    Backup b{info.filePath(), {}, 1, name.kind == ParsedName::Local, info.size()};
+    b.taken = b.localTimeName ? QDateTime(name.date, name.time)
+                              : QDateTime(name.date, name.time, QTimeZone::utc());
+    if (!b.taken.isValid() || name.sequenceTooLong) {
+        return std::nullopt;
+    }
+    if (name.sequence) {
+        b.sequence = *name.sequence;
+    }
+    return b;
 }
 
 // Backups named by local time came first, in the order of their names; the rest in the order of
@@ -186,10 +257,7 @@ QString backupName(const QString& fileName, const QDateTime& taken, qint64 seque
 
 std::vector<Backup> listBackups(const QString& folder, const QString& fileName)
 {
-    std::vector<Backup> found = namedBackups(folder, Names(fileName));
-    std::erase_if(found, [](const Backup& b) { return b.size == 0; });
-    std::sort(found.begin(), found.end(), takenBefore);
-    return found;
+    return BackupFolder(folder, fileName).backups();
 }
 
 std::vector<Backup> listBackupsOf(const QString& folder, const QString& officerFilePath)
@@ -208,28 +276,64 @@ std::vector<Backup> listBackupsOf(const QString& folder, const QString& officerF
 QString writeBackup(const QString& folder, const QString& fileName, const QByteArray& bytes,
                     const QDateTime& now)
 {
-    if (!QDir().mkpath(folder)) {
-        backupFailed(QStringLiteral("无法创建文件夹"), folder);
+    return BackupFolder(folder, fileName).write(bytes, now);
+}
+
+void pruneBackups(const QString& folder, const QString& fileName, int keep,
+                  const QString& writtenNow)
+{
+    BackupFolder(folder, fileName).prune(keep, writtenNow);
+}
+
+BackupFolder::BackupFolder(QString folder, QString fileName)
+    : folder_(std::move(folder)), fileName_(std::move(fileName))
+{
+    const QFileInfoList files = QDir(folder_).entryInfoList(QDir::Files | QDir::Hidden);
+    entries_.reserve(std::size_t(files.size()));
+    for (const QFileInfo& info : files) {
+        const ParsedName name = parseName(fileName_, info.fileName());
+        if (name.kind != ParsedName::None) {
+            entries_.push_back({info, backupOf(info, name), name.kind == ParsedName::Scratch});
+        }
+    }
+}
+
+std::vector<Backup> BackupFolder::backups() const
+{
+    std::vector<Backup> found;
+    for (const Entry& entry : entries_) {
+        if (entry.backup && entry.backup->size > 0) {
+            found.push_back(*entry.backup);
+        }
+    }
+    std::sort(found.begin(), found.end(), takenBefore);
+    return found;
+}
+
+QString BackupFolder::write(const QByteArray& bytes, const QDateTime& now)
+{
+    if (!QDir().mkpath(folder_)) {
+        backupFailed(QStringLiteral("无法创建文件夹"), folder_);
     }
     // After every number there, empty claims included: a new backup never sorts before one
     // already taken.
     qint64 sequence = 1;
-    for (const Backup& b : namedBackups(folder, Names(fileName))) {
-        if (!b.localTimeName) {
-            sequence = std::max(sequence, b.sequence + 1);
+    for (const Entry& entry : entries_) {
+        if (entry.backup && !entry.backup->localTimeName) {
+            sequence = std::max(sequence, entry.backup->sequence + 1);
         }
     }
     // The name is claimed with an exclusive create first: QSaveFile's final rename would replace
     // a backup that another copy of the editor wrote under the same name meanwhile.
     QString path;
     for (;; ++sequence) {
-        path = folder + QLatin1Char('/') + backupName(fileName, now, sequence);
+        path = folder_ + QLatin1Char('/') + backupName(fileName_, now, sequence);
         QFile claim(path);
         if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             break;
         }
         if (!QFileInfo::exists(path)) {
-            backupFailed(whyNotWritten(folder, bytes.size(), claim.errorString()), path);
+            backupFailed(whyNotWritten(folder_, bytes.size(), claim.errorString()), path);
         }
     }
     QSaveFile file(path);
@@ -238,37 +342,40 @@ QString writeBackup(const QString& folder, const QString& fileName, const QByteA
         file.cancelWriting();
         QFile::remove(path);
         // Asked once the part written is gone again, so the space seen is the space there was.
-        backupFailed(whyNotWritten(folder, bytes.size(), systemText), path);
+        backupFailed(whyNotWritten(folder_, bytes.size(), systemText), path);
     }
+    const QFileInfo written(path);
+    entries_.push_back(
+        {written, backupOf(written, parseName(fileName_, written.fileName())), false});
     return path;
 }
 
-void pruneBackups(const QString& folder, const QString& fileName, int keep,
-                  const QString& writtenNow)
+void BackupFolder::prune(int keep, const QString& writtenNow)
 {
-    const Names names(fileName);
     const QDateTime now = QDateTime::currentDateTime();
-    for (const QFileInfo& info : filesIn(folder)) {
-        const bool leftover = names.scratch.match(info.fileName()).hasMatch() ||
-                              (info.size() == 0 && names.backup(info));
-        if (leftover && isLeftover(info, now)) {
-            QFile::remove(info.filePath());
-        }
-    }
+    std::erase_if(entries_, [&now](const Entry& entry) {
+        const bool leftover = entry.scratch || (entry.backup && entry.backup->size == 0);
+        return leftover && isLeftover(entry.info, now) && QFile::remove(entry.info.filePath());
+    });
 
-    std::vector<Backup> complete = listBackups(folder, fileName);
+    std::vector<Backup> complete = backups();
     std::erase_if(complete, [](const Backup& b) { return b.damaged(); });
     const QString ours = QFileInfo(writtenNow).fileName();
     // complete[0], the oldest, is the file before the editor first touched it: kept for ever.
     int kept = 0;
+    std::vector<QString> removed;
     for (std::size_t i = complete.size(); i-- > 1;) {
         const bool isOurs = !ours.isEmpty() && QFileInfo(complete[i].path).fileName() == ours;
         if (isOurs || kept < keep) {
             ++kept;
-        } else {
-            QFile::remove(complete[i].path);
+        } else if (QFile::remove(complete[i].path)) {
+            removed.push_back(complete[i].path);
         }
     }
+    std::erase_if(entries_, [&removed](const Entry& entry) {
+        return entry.backup &&
+               std::find(removed.begin(), removed.end(), entry.backup->path) != removed.end();
+    });
 }
 
 OfficerFile readBackup(const QString& path)

@@ -5,10 +5,12 @@
 // saving time. Backups named by local time, as earlier versions wrote them, are still read.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QString>
 
 #include "core/officerfile/OfficerFile.h"
@@ -69,6 +71,37 @@ QString writeBackup(const QString& folder, const QString& fileName, const QByteA
 // removed. A file that cannot be deleted stays; nothing is lost by that.
 void pruneBackups(const QString& folder, const QString& fileName, int keep,
                   const QString& writtenNow = {});
+
+// One officer file's backups in `folder` as a save sees them: the folder is listed once, when
+// this is made, and the save's own backup joins the list when it is written. A save that backs
+// up and then prunes so looks at the folder once instead of three times. A backup another copy
+// of the editor writes meanwhile is stepped over by the write's exclusive claim; the pruning
+// does not count it and so never deletes more than it would have.
+class BackupFolder
+{
+public:
+    BackupFolder(QString folder, QString fileName);
+
+    const QString& folder() const { return folder_; }
+    // The complete and damaged backups listed, oldest first, as listBackups gives them.
+    std::vector<Backup> backups() const;
+
+    // writeBackup into this folder, numbered after every backup listed.
+    QString write(const QByteArray& bytes, const QDateTime& now);
+    // pruneBackups of this folder over what was listed and written since.
+    void prune(int keep, const QString& writtenNow = {});
+
+private:
+    struct Entry
+    {
+        QFileInfo info;
+        std::optional<Backup> backup; // nullopt: not a backup's name
+        bool scratch = false;         // QSaveFile's scratch file of a backup
+    };
+    QString folder_;
+    QString fileName_;
+    std::vector<Entry> entries_;
+};
 
 // The records of a backup (bytes 90 … 113,639), reading no more than those. Throws IoError for an
 // unreadable or damaged one.

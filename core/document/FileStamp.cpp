@@ -14,7 +14,7 @@ FileStamp stampOf(const QByteArray& bytes, const QDateTime& modified)
                      QCryptographicHash::hash(bytes, QCryptographicHash::Sha1)};
 }
 
-std::optional<FileContent> readWithStamp(const QString& path)
+std::optional<FileContent> readUnhashed(const QString& path)
 {
     QFile f(path);
     if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
@@ -31,8 +31,17 @@ std::optional<FileContent> readWithStamp(const QString& path)
     if (f.error() != QFileDevice::NoError || bytes.size() > kMaximumFileSize) {
         return std::nullopt;
     }
-    FileStamp stamp = stampOf(bytes, modified);
-    return FileContent{std::move(bytes), std::move(stamp)};
+    const qint64 size = bytes.size();
+    return FileContent{std::move(bytes), FileStamp{size, modified, {}}};
+}
+
+std::optional<FileContent> readWithStamp(const QString& path)
+{
+    std::optional<FileContent> content = readUnhashed(path);
+    if (content) {
+        content->stamp = stampOf(content->bytes, content->stamp.modified);
+    }
+    return content;
 }
 
 } // namespace veltrane

@@ -41,4 +41,8 @@ struct FileContent
 };
 std::optional<FileContent> readWithStamp(const QString& path);
 
+// readWithStamp without the hash: the bytes and the modification time, the stamp's hash left
+// empty. For a caller that compares the bytes themselves and hashes only when they differ.
+std::optional<FileContent> readUnhashed(const QString& path);
+
 } // namespace veltrane

@@ -14,14 +14,18 @@ namespace veltrane {
 
 namespace {
 
-// The stamp of what is on disk, or nullopt when it cannot be read whole.
-std::optional<FileStamp> stampNow(const QString& path)
+// What the file at `path` holds now, as the stamp and the bytes kept of it; none when it cannot
+// be read whole.
+void takeStamp(const QString& path, std::optional<FileStamp>& stamp, QByteArray& bytes)
 {
-    const std::optional<FileContent> content = readWithStamp(path);
-    if (!content) {
-        return std::nullopt;
+    std::optional<FileContent> content = readWithStamp(path);
+    if (content) {
+        stamp = std::move(content->stamp);
+        bytes = std::move(content->bytes);
+    } else {
+        stamp.reset();
+        bytes.clear();
     }
-    return content->stamp;
 }
 
 // A write that failed part-way: the officer file may hold a mixture now, so the message says so
@@ -47,7 +51,9 @@ void OfficerDocument::load(const QString& path)
     requireOfficerFileSize(path);
     // Stamped before the read: a write by someone else after this point shows as a change at
     // the next save, never hides behind the stamp.
-    std::optional<FileStamp> stamp = stampNow(path);
+    std::optional<FileStamp> stamp;
+    QByteArray onDisk;
+    takeStamp(path, stamp, onDisk);
     // Read into a scratch image first: only a complete read replaces what is open.
     OfficerFile image = readOfficerFile(path);
     image_ = image;
@@ -55,7 +61,10 @@ void OfficerDocument::load(const QString& path)
     path_ = path;
     open_ = true;
     stamp_ = std::move(stamp);
+    onDisk_ = std::move(onDisk);
     lastBackup_.clear();
+    // Listed again by the first save: another file, or backups restored or deleted meanwhile.
+    backups_.reset();
 }
 
 void OfficerDocument::reload()
@@ -70,9 +79,14 @@ std::optional<FileContent> OfficerDocument::changedElsewhere() const
     if (!open_) {
         return std::nullopt;
     }
-    std::optional<FileContent> now = readWithStamp(path_);
+    // The bytes kept of the last load or save tell an unchanged file without a hash.
+    std::optional<FileContent> now = readUnhashed(path_);
     if (!now || now->stamp.size < static_cast<qint64>(kMinimumFileSize) ||
-        (stamp_ && sameBytes(now->stamp, *stamp_))) {
+        (stamp_ && now->bytes == onDisk_)) {
+        return std::nullopt;
+    }
+    now->stamp = stampOf(now->bytes, now->stamp.modified);
+    if (stamp_ && sameBytes(now->stamp, *stamp_)) {
         return std::nullopt;
     }
     return now;
@@ -91,43 +105,58 @@ bool OfficerDocument::save(const std::optional<FileStamp>& overwriting)
     // Held until the read-back: a second save of this file waits here, and then finds this
     // save's bytes on disk as a change it has not seen, instead of writing over them.
     const FileLock lock(path_);
-    std::optional<FileContent> disk = readWithStamp(path_);
+    // Compared byte for byte with what the last load or save found; hashed only when they
+    // differ, for the comparison with what the user agreed to overwrite.
+    std::optional<FileContent> disk = readUnhashed(path_);
     if (!disk) {
         checkOfficerFileWritable(path_); // gone since the line above: report why
         throw IoError(QStringLiteral("无法读取"), path_);
     }
-    const bool unchanged = stamp_ && sameBytes(disk->stamp, *stamp_);
-    if (!unchanged && !(overwriting && sameBytes(disk->stamp, *overwriting))) {
-        throw ChangedElsewhereError(std::move(*disk), path_);
+    const bool unchanged = stamp_ && disk->bytes == onDisk_;
+    if (!unchanged) {
+        disk->stamp = stampOf(disk->bytes, disk->stamp.modified);
+        if (!(overwriting && sameBytes(disk->stamp, *overwriting))) {
+            throw ChangedElsewhereError(std::move(*disk), path_);
+        }
     }
-    const QString fileName = QFileInfo(path_).fileName();
     const bool backUp = lastBackup_.isEmpty() || !unchanged;
     if (backUp) {
-        lastBackup_ =
-            writeBackup(backupFolder(), fileName, disk->bytes, QDateTime::currentDateTime());
+        if (!backups_) {
+            backups_.emplace(backupFolder(), QFileInfo(path_).fileName());
+            backupsKept_ = backupCount();
+        }
+        lastBackup_ = backups_->write(disk->bytes, QDateTime::currentDateTime());
     }
 
     try {
         writeOfficerFile(path_, image_);
     } catch (const PartlyWrittenError& e) {
-        stamp_ = stampNow(path_);
+        takeStamp(path_, stamp_, onDisk_);
         throw IoError(partlyWritten(e.text(), lastBackup_), path_);
     } catch (...) {
         // Whatever the failed write left there is ours, not a change made elsewhere.
-        stamp_ = stampNow(path_);
+        takeStamp(path_, stamp_, onDisk_);
         throw;
     }
 
-    // The read-back: what the device gives back must be the records in memory.
+    // The read-back: what the device gives back must be the records in memory. Its stamp is
+    // the one hash of the save.
     std::optional<FileContent> written = readWithStamp(path_);
     stamp_ = written ? std::optional<FileStamp>(written->stamp) : std::nullopt;
+    onDisk_ = written ? written->bytes : QByteArray();
     if (!written || written->bytes.size() < qsizetype(kMinimumFileSize)) {
         throw IoError(QStringLiteral("写入后无法读回新武将档"), path_);
     }
-    auto readBack = std::span<std::uint8_t>(
-        reinterpret_cast<std::uint8_t*>(written->bytes.data()) + kHeaderSize, kImageSize);
+    // A copy only for the test seam, which may change what it sees: the bytes kept stay those
+    // on disk.
+    QByteArray readBackBytes = written->bytes;
+    auto readBack = std::span<const std::uint8_t>(
+        reinterpret_cast<const std::uint8_t*>(readBackBytes.constData()) + kHeaderSize, kImageSize);
     if (readBackFilter_) {
-        readBackFilter_(readBack);
+        auto seen = std::span<std::uint8_t>(
+            reinterpret_cast<std::uint8_t*>(readBackBytes.data()) + kHeaderSize, kImageSize);
+        readBackFilter_(seen);
+        readBack = seen;
     }
     const auto ours = image_.bytes();
     if (!std::equal(readBack.begin(), readBack.end(), ours.begin())) {
@@ -136,7 +165,7 @@ bool OfficerDocument::save(const std::optional<FileStamp>& overwriting)
     }
     saved_ = image_;
     if (backUp) {
-        pruneBackups(backupFolder(), fileName, backupCount(), lastBackup_);
+        backups_->prune(backupsKept_, lastBackup_);
     }
     return backUp;
 }

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "core/common/IoError.h"
+#include "core/document/Backups.h"
 #include "core/document/FileStamp.h"
 #include "core/officerfile/OfficerFile.h"
 
@@ -87,6 +88,12 @@ private:
     bool open_ = false;
     // What the file held at the last load or save; nullopt when it could not be read whole.
     std::optional<FileStamp> stamp_;
+    // Those bytes themselves: a save compares the file with them, which costs less than a hash.
+    QByteArray onDisk_;
+    // The backup folder as the first save since the load listed it, kept up to date by the
+    // saves after it; with the number of backups to keep, read from the settings then.
+    std::optional<BackupFolder> backups_;
+    int backupsKept_ = kDefaultBackupCount;
     // The newest backup this document wrote; empty until the first save since the load.
     QString lastBackup_;
     QString backupsRoot_;
