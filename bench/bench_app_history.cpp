@@ -75,8 +75,8 @@ void BM_UndoFloorCopyOneRecord(benchmark::State& state)
     next.record(3)[leadership.offset] = 77;
     const RecordsStep step = makeStep(QStringLiteral("确认"), image, next);
     for (auto _ : state) {
-        undoStep(image, step);
-        redoStep(image, step);
+        applyStep(image, step, StepDirection::Back);
+        applyStep(image, step, StepDirection::Forward);
         benchmark::DoNotOptimize(image.bytes().data());
     }
 }
