@@ -34,8 +34,7 @@ struct OneCommit
     {
         w = &fixture.start();
         fixture.open(fixture.officerFilePath);
-        w->ListView1->setCurrentItem(
-            w->ListView1->findItems(QStringLiteral("852"), Qt::MatchExactly, 0).front());
+        fixture.select(852);
         w->Edit10->setText(QStringLiteral("77"));
         w->Button1->click();
     }
