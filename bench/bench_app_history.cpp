@@ -34,8 +34,7 @@ struct OneCommit
     {
         w = &fixture.start();
         fixture.open(fixture.officerFilePath);
-        w->ListView1->setCurrentItem(
-            w->ListView1->findItems(QStringLiteral("852"), Qt::MatchExactly, 0).front());
+        fixture.select(852);
         w->Edit10->setText(QStringLiteral("77"));
         w->Button1->click();
     }
@@ -75,8 +74,8 @@ void BM_UndoFloorCopyOneRecord(benchmark::State& state)
     next.record(3)[leadership.offset] = 77;
     const RecordsStep step = makeStep(QStringLiteral("确认"), image, next);
     for (auto _ : state) {
-        undoStep(image, step);
-        redoStep(image, step);
+        applyStep(image, step, StepDirection::Back);
+        applyStep(image, step, StepDirection::Forward);
         benchmark::DoNotOptimize(image.bytes().data());
     }
 }

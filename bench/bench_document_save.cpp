@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/document/OfficerDocument.h"
+#include "support/DocumentEdits.h"
 #include "support/TempDir.h"
 
 #include <unistd.h>
@@ -41,7 +42,7 @@ void BM_SaveWithBackup(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         doc.load(folder.path); // each save is then the first since a load: it backs up
-        doc.image().bytes()[std::size_t(n++ % 1000)] ^= 0xFF;
+        test::flipByte(doc, std::size_t(n++ % 1000));
         state.ResumeTiming();
         benchmark::DoNotOptimize(doc.changedElsewhere());
         doc.save();

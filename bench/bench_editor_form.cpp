@@ -75,6 +75,19 @@ struct Bench
     }
 
     void select(int officer) { form.ListView1->setCurrentItem(form.row(officer)); }
+    // "确认" as the window does it, the portrait drawn as the window draws it.
+    void commit()
+    {
+        const int slot = *selectedSlot(form.ListView1);
+        const OfficerEditor::RecordBytes stored =
+            form.editor.commit(form.file, slot, form.currentPortrait);
+        applyStep(form.file,
+                  makeStep(QStringLiteral("确认"), form.file, slot, ConstOfficerRecord(stored)),
+                  StepDirection::Forward);
+        refreshOfficer(form.roster, rowOfSlot(form.ListView1, slot), form.file.record(slot), slot,
+                       form.tables);
+        form.show(portraitStep());
+    }
 
     QTemporaryDir dir;
     QString archivePath;
@@ -89,7 +102,7 @@ void BM_ShowOfficer(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         b.select(kOfficers[i ^= 1]);
-        b.form.editor.showSelected(b.form.file, b.portraitStep());
+        b.form.show(b.portraitStep());
     }
 }
 BENCHMARK(BM_ShowOfficer)->Unit(benchmark::kMicrosecond);
@@ -102,9 +115,9 @@ void BM_CommitUntouched(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         b.select(kOfficers[i ^= 1]);
-        b.form.editor.showSelected(b.form.file, b.portraitStep());
+        b.form.show(b.portraitStep());
         state.ResumeTiming();
-        b.form.editor.commitSelected(b.form.file, b.form.currentPortrait, b.portraitStep());
+        b.commit();
     }
 }
 BENCHMARK(BM_CommitUntouched)->Unit(benchmark::kMicrosecond);
@@ -118,13 +131,13 @@ void BM_CommitEditedTexts(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         b.select(kOfficers[i ^= 1]);
-        b.form.editor.showSelected(b.form.file, b.portraitStep());
+        b.form.show(b.portraitStep());
         b.form.Edit15->setText(QStringLiteral("赵"));
         b.form.Edit16->setText(QStringLiteral("云"));
         b.form.Edit17->setText(QStringLiteral("孙权"));
         b.form.Memo1->setPlainText(bios[i]);
         state.ResumeTiming();
-        b.form.editor.commitSelected(b.form.file, b.form.currentPortrait, b.portraitStep());
+        b.commit();
     }
 }
 BENCHMARK(BM_CommitEditedTexts)->Unit(benchmark::kMicrosecond);

@@ -386,7 +386,8 @@ void writeEdit(OfficerDocument& document, const OfficerFile& after, const QStrin
         writeErr(aboutFile(path, QStringLiteral("没有改动，文件未写入")));
         return;
     }
-    document.image() = after;
+    // Without undo: the step is applied once and saved.
+    document.apply(document.stepTo(QString(), after));
     try {
         // Refuses a file changed since the load (another command or the editor saving
         // meanwhile), looking again under the save's lock; and waits briefly for such a save.

@@ -6,7 +6,7 @@
 //
 //     const BatchField* f = batchFieldNamed(u"统率");
 //     const BatchResult r = batchChange(image, targets, *f, {BatchOp::Add, 5}, tables);
-//     if (r.ok()) push(makeStep(r.name, image, r.image)); else show(r.refusal);
+//     if (r.ok()) push(document.stepTo(r.name, r.image)); else show(r.refusal);
 #pragma once
 
 #include <cstdint>

@@ -12,6 +12,14 @@ void write(OfficerFile& image, int slot, const std::array<std::uint8_t, kRecordS
     std::copy(bytes.begin(), bytes.end(), rec.begin());
 }
 
+void addSlot(RecordsStep& step, int slot, ConstOfficerRecord before, ConstOfficerRecord after)
+{
+    RecordsStep::Slot& s = step.records.emplace_back();
+    s.slot = slot;
+    std::copy(before.begin(), before.end(), s.before.begin());
+    std::copy(after.begin(), after.end(), s.after.begin());
+}
+
 } // namespace
 
 bool RecordsStep::touches(int slot) const
@@ -26,26 +34,32 @@ RecordsStep makeStep(const QString& name, const OfficerFile& before, const Offic
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         const ConstOfficerRecord a = before.record(slot);
         const ConstOfficerRecord b = after.record(slot);
-        if (std::equal(a.begin(), a.end(), b.begin())) {
-            continue;
+        if (!std::equal(a.begin(), a.end(), b.begin())) {
+            addSlot(step, slot, a, b);
         }
-        RecordsStep::Slot& s = step.records.emplace_back();
-        s.slot = slot;
-        std::copy(a.begin(), a.end(), s.before.begin());
-        std::copy(b.begin(), b.end(), s.after.begin());
     }
     return step;
 }
 
-void redoStep(OfficerFile& image, const RecordsStep& step)
+RecordsStep makeStep(const QString& name, const OfficerFile& image, int slot,
+                     ConstOfficerRecord record)
 {
-    for (const RecordsStep::Slot& s : step.records) {
-        write(image, s.slot, s.after);
+    RecordsStep step{name, {}};
+    const ConstOfficerRecord now = image.record(slot);
+    if (!std::equal(now.begin(), now.end(), record.begin())) {
+        addSlot(step, slot, now, record);
     }
+    return step;
 }
 
-void undoStep(OfficerFile& image, const RecordsStep& step)
+void applyStep(OfficerFile& image, const RecordsStep& step, StepDirection direction)
 {
+    if (direction == StepDirection::Forward) {
+        for (const RecordsStep::Slot& s : step.records) {
+            write(image, s.slot, s.after);
+        }
+        return;
+    }
     // Backwards, although the records of one step never repeat.
     for (auto it = step.records.rbegin(); it != step.records.rend(); ++it) {
         write(image, it->slot, it->before);

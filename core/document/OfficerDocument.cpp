@@ -67,6 +67,20 @@ void OfficerDocument::load(const QString& path)
     backups_.reset();
 }
 
+void OfficerDocument::apply(const RecordsStep& step, StepDirection direction)
+{
+    if (step.empty()) {
+        return;
+    }
+    applyStep(image_, step, direction);
+    QList<int> changed;
+    changed.reserve(qsizetype(step.records.size()));
+    for (const RecordsStep::Slot& s : step.records) {
+        changed.append(s.slot);
+    }
+    emit recordsChanged(changed);
+}
+
 void OfficerDocument::reload()
 {
     // A copy: load() replaces path_ only after the read succeeded.

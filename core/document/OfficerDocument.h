@@ -1,17 +1,22 @@
 // The open officer file: its records in memory, the copy taken when it was loaded or saved, and
-// its path. The main window holds one and asks it; backups, the check for changes made elsewhere,
-// undo and the change view belong here too.
+// its path. It is the only writer of its records: every change is a step (core/document/History.h)
+// that the document makes and applies, announcing the slots it changed. The main window holds one
+// and asks it; backups, the check for changes made elsewhere, undo and the change view belong
+// here too.
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <span>
 
+#include <QList>
+#include <QObject>
 #include <QString>
 
 #include "core/common/IoError.h"
 #include "core/document/Backups.h"
 #include "core/document/FileStamp.h"
+#include "core/document/History.h"
 #include "core/officerfile/OfficerFile.h"
 
 namespace veltrane {
@@ -30,16 +35,36 @@ private:
     FileContent theirs_;
 };
 
-class OfficerDocument
+class OfficerDocument : public QObject
 {
+    Q_OBJECT
+
 public:
+    explicit OfficerDocument(QObject* parent = nullptr) : QObject(parent) {}
+
     // True once a load succeeded; no later failure closes the file again.
     bool isOpen() const { return open_; }
     const QString& path() const { return path_; }
 
+    // The records in memory, read-only: they change only through apply().
     const OfficerFile& image() const { return image_; }
-    // Where commits write; a change makes hasUnsavedChanges() true until the next save or load.
-    OfficerFile& image() { return image_; }
+
+    // The step named `name` that puts `record` into `slot`: a commit, the revert of one officer.
+    // Empty when the slot holds those bytes already.
+    RecordsStep stepFor(const QString& name, int slot, ConstOfficerRecord record) const
+    {
+        return makeStep(name, image_, slot, record);
+    }
+    // The step named `name` that turns the records into `image`: an import, a restore, a batch
+    // change. Empty when they are equal.
+    RecordsStep stepTo(const QString& name, const OfficerFile& image) const
+    {
+        return makeStep(name, image_, image);
+    }
+    // Writes the step's bytes after it (Forward) or before it (Back) and announces its slots
+    // through recordsChanged; an empty step changes nothing and announces nothing. A change makes
+    // hasUnsavedChanges() true until the next save or load.
+    void apply(const RecordsStep& step, StepDirection direction = StepDirection::Forward);
 
     // Reads the file at `path` and makes it the open one. A file larger than kMaximumFileSize is
     // refused before a byte of it is read. Throws IoError; a failed read leaves
@@ -80,6 +105,11 @@ public:
 
     // Commits since the last load or save, as a byte comparison with the copy taken then.
     bool hasUnsavedChanges() const { return open_ && image_ != saved_; }
+
+signals:
+    // After apply(): the slots whose records it wrote, in the step's order. A load or reload
+    // replaces every record and says so to its caller instead.
+    void recordsChanged(QList<int> changedSlots);
 
 private:
     OfficerFile image_;

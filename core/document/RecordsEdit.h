@@ -1,7 +1,8 @@
 // What an edit of many records at once (a batch change, a move, a swap) hands back before it is
 // applied: the new image, the changed fields as the preview and the change view list them, and
-// the name of the undoable step. The window turns it into one step with makeStep(name, image,
-// result.image); the command-line tool saves result.image.
+// the name of the undoable step. The document turns it into one step with
+// stepTo(result.name, result.image): the window pushes that on its undo stack, the command-line
+// tool applies it once and saves.
 #pragma once
 
 #include <vector>

@@ -68,36 +68,6 @@ OfficerEditor::OfficerEditor(FormControls& form, const CodeTables& tables, Offic
 {
 }
 
-void OfficerEditor::showSelected(const OfficerFile& file, const PortraitStep& portraitStep)
-{
-    if (const std::optional<int> slot = selectedSlot(form_.ListView1)) {
-        show(file.record(*slot), portraitStep);
-    }
-}
-
-bool OfficerEditor::commitSelected(OfficerFile& file, int currentPortrait,
-                                   const PortraitStep& portraitStep)
-{
-    // The row's caption names the officer, whatever position sorting gave the row.
-    const std::optional<int> slot = selectedSlot(form_.ListView1);
-    if (!slot) {
-        return false;
-    }
-    RecordBytes stored;
-    try {
-        stored = commit(file, *slot, currentPortrait);
-    } catch (const RefusedControl& refusal) {
-        pointAt(refusal);
-        throw;
-    }
-    const OfficerRecord rec = file.record(*slot);
-    std::copy(stored.begin(), stored.end(), rec.begin());
-    refreshOfficer(roster_, form_.ListView1->selectedItems().front(), rec, *slot, tables_);
-    // Shown again, so what the record now holds (a name cut to four bytes) is what the user sees.
-    show(rec, portraitStep);
-    return true;
-}
-
 void OfficerEditor::show(ConstOfficerRecord rec, const PortraitStep& portraitStep)
 {
     shownWhole_ = false;

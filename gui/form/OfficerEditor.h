@@ -48,15 +48,6 @@ public:
 
     OfficerEditor(FormControls& form, const CodeTables& tables, OfficerRoster& roster);
 
-    // ListView1Click: shows the record of the officer in the selected row of ListView1, found
-    // through the row's caption. Nothing happens when no row is selected.
-    void showSelected(const OfficerFile& file, const PortraitStep& portraitStep);
-
-    // Button1Click: commits the form into the record of the selected row's officer, renames
-    // that officer in the roster, refreshes the row and shows the record as stored. Throws
-    // RefusedControl with nothing changed, after pointAt. False when no row is selected.
-    bool commitSelected(OfficerFile& file, int currentPortrait, const PortraitStep& portraitStep);
-
     // Fills every control from `rec`. A stored value outside a choice box's list leaves that
     // box with no selection and empty. Changes nothing but the controls. When the portrait step
     // throws IoError, every other control is filled first and the error is thrown after, unless
@@ -117,8 +108,8 @@ private:
     std::optional<PortraitFailure> toldFailure_;
 };
 
-// After a commit: the officer's name in all sixteen roster boxes and its row of the officer
-// list (name and abilities), as a load lists them.
+// After a step wrote the record of `slot`: the officer's name in all sixteen roster boxes and its
+// row of the officer list (name and abilities), as a load lists them.
 void refreshOfficer(OfficerRoster& roster, QTreeWidgetItem* row, ConstOfficerRecord rec, int slot,
                     const CodeTables& tables);
 

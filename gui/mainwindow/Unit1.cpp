@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -21,17 +22,24 @@
 #include <QUndoStack>
 
 #include "core/common/LocalPaths.h"
-#include "core/common/RecentFiles.h"
 #include "core/common/UserSettings.h"
-#include "core/document/Changes.h"
 #include "core/game/SaveFolders.h"
-#include "core/officerfile/RosterNames.h"
+#include "core/officerfile/OfficerNames.h"
 #include "gui/about/Unit2.h"
 #include "gui/dialogs/Guard.h"
 #include "gui/form/ChoiceBoxes.h"
+#include "gui/form/FormNotes.h"
+#include "gui/form/OfficerEditor.h"
 #include "gui/list/OfficerList.h"
+#include "gui/list/OfficerListOrder.h"
+#include "gui/mainwindow/ExchangeCommands.h"
+#include "gui/mainwindow/FileCommands.h"
+#include "gui/mainwindow/Finder.h"
+#include "gui/mainwindow/HistoryCommands.h"
+#include "gui/mainwindow/ShownOfficer.h"
 #include "gui/mainwindow/Unit1Layout.h"
 #include "gui/portraits/Unit3.h"
+#include "gui/relations/RelationsWindow.h"
 #include "resources/Fonts.h"
 #include "resources/Resources.h"
 #include "resources/Version.h"
@@ -39,52 +47,6 @@
 namespace veltrane {
 
 namespace {
-
-const QString kOpenFilter = QStringLiteral("三国志11自登陆武将文件 (MakeData.s11)");
-const QString kUnsavedQuestion = QStringLiteral("新武将档已修改但尚未保存，是否保存？");
-const QString kLastOpenedKey = QStringLiteral("open/lastFile");
-
-// The three answers to a file changed elsewhere, in button order.
-enum ChangedElsewhereAnswer { Overwrite, ReloadTheirs, CancelCommand };
-const QStringList kChangedElsewhereButtons = {QStringLiteral("覆盖"), QStringLiteral("重新载入"),
-                                              QStringLiteral("取消")};
-
-// The officers whose records differ between memory and the file on disk, as the list names them
-// in memory ("850 秦岚、851 张铁"); after ten, how many there are in all.
-QString differingOfficers(const OfficerFile& ours, const QByteArray& theirs,
-                          const CodeTables& tables)
-{
-    constexpr std::size_t kNamed = 10;
-    OfficerFile disk;
-    std::copy_n(theirs.constData() + kHeaderSize, kImageSize,
-                reinterpret_cast<char*>(disk.bytes().data()));
-    const std::vector<int> differing = changedSlots(ours, disk);
-    if (differing.empty()) {
-        return QStringLiteral("武将数据与内存中的相同，只有文件的其他部分不同");
-    }
-    const RosterLookup names(ours, tables);
-    QStringList named;
-    for (std::size_t i = 0; i < std::min(differing.size(), kNamed); ++i) {
-        named.append(names.numbered(officerOfSlot(differing[i])));
-    }
-    QString text = QStringLiteral("与内存中不同的武将：") + named.join(QStringLiteral("、"));
-    if (differing.size() > kNamed) {
-        text += QStringLiteral(" 等 %1 名").arg(differing.size());
-    }
-    return text;
-}
-
-QString changedElsewhereQuestion(const QString& path, const FileContent& theirs,
-                                 const OfficerFile& ours, const CodeTables& tables)
-{
-    return QStringLiteral("新武将档在载入或保存之后已被其他程序（例如游戏）修改：\n%1\n"
-                          "磁盘上的版本修改于 %2\n%3\n\n"
-                          "覆盖：写入内存中的武将（磁盘上的版本先备份）\n"
-                          "重新载入：放弃内存中的修改，载入磁盘上的版本")
-        .arg(QDir::toNativeSeparators(path),
-             theirs.stamp.modified.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-             differingOfficers(ours, theirs.bytes, tables));
-}
 
 constexpr int kClientWidth = 836;
 constexpr int kClientHeight = 602;
@@ -122,26 +84,50 @@ TForm1::TForm1(Dialogs& dialogs, const Places& places, QWidget* parent)
     }
     buildMainForm(client, *this);
     fillChoiceBoxes(*this, *roster_);
-    undoStack_ = new QUndoStack(this);
-    {
-        // The one read of the settings file until an open changes it.
-        const std::unique_ptr<QSettings> settings = settingsFile();
-        undoStack_->setUndoLimit(undoStepLimit(*settings));
-        recentFiles_ = recentFiles(*settings);
-        if (!places_.configFolder.isEmpty()) {
-            lastOpened_ = settings->value(kLastOpenedKey).toString();
-        }
-    }
     statusLine_ = std::make_unique<StatusLine>(statusBar());
     statusLine_->onProblemCountClicked([this] { CheckActionClick(); });
+    history_ = std::make_unique<HistoryCommands>(document_, dialogs_, codeTables_, this);
+    officer_ = std::make_unique<ShownOfficer>(
+        *this, document_, codeTables_, *roster_, dialogs_, this, *statusLine_, *history_,
+        ShownOfficer::Portraits{[this] { return archivePath(); }, portraitIndex_,
+                                [this] { return placeholder(); }},
+        [this](const std::function<void()>& h) { handle(h); });
+    officer_->onShown([this](std::optional<int> number) {
+        if (relations_) {
+            relations_->setShownOfficer(number);
+        }
+    });
+    files_ = std::make_unique<FileCommands>(
+        document_, dialogs_, codeTables_, this, *statusLine_, *history_, *officer_,
+        FileCommands::Folders{places_.configFolder, places_.homeFolder,
+                              [this] { return gameFolder_.gamePath(); }},
+        FileCommands::Shown{[this] { showLoadedFile(); }, [this] { showChangeState(); }});
+    exchange_ = std::make_unique<ExchangeCommands>(
+        document_, dialogs_, codeTables_, *roster_, this, ListView1, *statusLine_, *history_,
+        *officer_,
+        ExchangeCommands::Folders{places_.configFolder, places_.documentsFolder,
+                                  places_.homeFolder},
+        ExchangeCommands::Drops{[this](const QString& path) { openFile(path); },
+                                [this](const QString& path) { importFile(path); }});
+    {
+        // The one read of the settings file until an open changes it.
+        const std::unique_ptr<QSettings> settings = files_->settingsFile();
+        history_->setUndoLimit(undoStepLimit(*settings));
+        files_->takeSettings(*settings);
+    }
     buildMenu();
-    buildFinder();
-    refreshRecentMenu();
+    finder_ = std::make_unique<Finder>(this, ListView1, document_, *statusLine_,
+                                       [this] { FilterEditChange(); });
+    FilterEdit = finder_->edit();
+    FindAction = finder_->findAction();
+    watchFocus();
+    files_->setRecentMenu(RecentMenu, [this](const QString& path) { RecentFileClick(path); });
     setUpOfficerExchange();
     setUpMoves();
     connectControls();
-    watchFormEdits();
-    confirmOnEnter();
+    connect(&document_, &OfficerDocument::recordsChanged, this,
+            [this](const QList<int>& changed) { showChangedRecords(changed); });
+    updateActions();
 
     // The client area is fixed; the menu bar sits above it, as on the game's home platform, and
     // the status bar below it.
@@ -162,8 +148,7 @@ TForm1::~TForm1()
     disconnect(qApp, nullptr, this, nullptr);
     // Cleared while the window is whole: clearing the stack announces the new undo text, which
     // the menu items take, and Qt would otherwise do it from ~QObject, after TForm1 is gone.
-    delete undoStack_;
-    undoStack_ = nullptr;
+    history_.reset();
 }
 
 void TForm1::fitToScreen(QWidget* client)
@@ -244,9 +229,8 @@ void TForm1::FormShow()
 {
     Image1->setPixmap(placeholder());
     handle([&] {
-        foundSaveFolder_ =
-            foundSaveDataFolder(places_.documentsFolder, places_.homeFolder, places_.winePrefix);
-        openDialogFolder_ = openDialogStart();
+        files_->setFoundSaveFolder(
+            foundSaveDataFolder(places_.documentsFolder, places_.homeFolder, places_.winePrefix));
     });
     // Each step reports its own failure and the later ones still run: without the code tables
     // every name would read as empty and the next commit would destroy it.
@@ -255,166 +239,46 @@ void TForm1::FormShow()
 }
 
 // ---------------------------------------------------------------------------------------------
-// File menu
+// State read by tests
 
-void TForm1::O1Click()
+QUndoStack& TForm1::undoStack() const
 {
-    handle([&] {
-        if (!settleUnconfirmedEdits() || !settleUnsavedChanges()) {
-            return;
-        }
-        openDialogFolder_ = openDialogStart();
-        const std::optional<QString> path = dialogs_.openFile(this, openDialogFolder_, kOpenFilter);
-        if (path) {
-            openPicked(*path);
-        }
-    });
+    return history_->stack();
 }
 
-void TForm1::openFile(const QString& path)
+bool TForm1::formHasUnconfirmedEdits()
 {
-    handle([&] {
-        // At start-up nothing is open and neither question comes up.
-        if (settleUnconfirmedEdits() && settleUnsavedChanges()) {
-            openPicked(path);
-        }
-    });
+    return officer_->hasUnconfirmedEdits();
 }
 
-void TForm1::openPicked(const QString& path)
+int TForm1::currentPortrait() const
 {
-    load(path);
-    rememberOpenedFile(path);
-    // Enabled by the first successful open and never switched off again.
-    Button3->setEnabled(true);
-    R1->setEnabled(true);
-    S1->setEnabled(true);
-    ChangesAction->setEnabled(true);
-    RestoreAction->setEnabled(true);
-    for (QAction* exchange : {ExportAction, ImportAction, CopyAction, PasteAction, SelectAllAction,
-                              BatchAction, MoveAction, SwapAction}) {
-        exchange->setEnabled(true);
-    }
-    RelationsAction->setEnabled(true);
+    return officer_->currentPortrait();
 }
 
-void TForm1::R1Click()
+const QString& TForm1::openDialogFolder() const
 {
-    handle([&] {
-        if (!settleUnconfirmedEdits()) {
-            return;
-        }
-        // Without unsaved records a reload loses nothing, whoever wrote the file.
-        const std::optional<FileContent> theirs =
-            document_.hasUnsavedChanges() ? document_.changedElsewhere() : std::nullopt;
-        if (theirs) {
-            switch (askChangedElsewhere(*theirs)) {
-            case Overwrite:
-                document_.save(theirs->stamp);
-                reload();
-                return;
-            case ReloadTheirs:
-                reloadTheirs(theirs->stamp);
-                return;
-            default:
-                return;
-            }
-        }
-        if (settleUnsavedChanges()) {
-            reload();
-        }
-    });
+    return files_->openDialogFolder();
 }
 
-void TForm1::S1Click()
+bool TForm1::applyRecords(const QString& stepName, const OfficerFile& newImage)
 {
-    handle([&] {
-        if (settleUnconfirmedEdits()) {
-            saveChecked();
-        }
-    });
+    return history_->push(document_.stepTo(stepName, newImage));
 }
 
-int TForm1::askChangedElsewhere(const FileContent& theirs)
+QString TForm1::numberedName(int slot) const
 {
-    // Return and Esc both cancel: a key pressed out of habit neither writes over the other
-    // program's file nor throws away the records in memory.
-    return dialogs_.ask(this,
-                        changedElsewhereQuestion(shownPath(document_.path()), theirs,
-                                                 document_.image(), codeTables_),
-                        kChangedElsewhereButtons, CancelCommand, CancelCommand);
+    return veltrane::numberedName(*roster_, slot);
 }
 
-bool TForm1::saveChecked()
-{
-    std::optional<FileContent> theirs = document_.changedElsewhere();
-    bool backedUp = false;
-    for (;;) {
-        if (theirs) {
-            switch (askChangedElsewhere(*theirs)) {
-            case Overwrite:
-                break;
-            case ReloadTheirs:
-                reloadTheirs(theirs->stamp);
-                return false;
-            default:
-                return false;
-            }
-        }
-        try {
-            backedUp =
-                document_.save(theirs ? std::optional<FileStamp>(theirs->stamp) : std::nullopt);
-            break;
-        } catch (const ChangedElsewhereError& e) {
-            // Written again while the question was open, or just before the save's lock: the
-            // user answers for what is there now.
-            theirs = e.theirs();
-        }
-    }
-    showChangeState();
-    statusLine_->showNote(QStringLiteral("已保存 %1%2")
-                              .arg(QFileInfo(shownPath(document_.path())).fileName(),
-                                   backedUp ? QStringLiteral("（已备份）") : QString()),
-                          5000);
-    return true;
-}
-
-void TForm1::reloadTheirs(const FileStamp& theirs)
-{
-    if (document_.hasUnsavedChanges()) {
-        switch (dialogs_.askSave(this, kUnsavedQuestion)) {
-        case SaveAnswer::Save:
-            // The user has just been told the file changed: this is the overwrite, backed up.
-            document_.save(theirs);
-            break;
-        case SaveAnswer::Discard:
-            break;
-        case SaveAnswer::Cancel:
-            return;
-        }
-    }
-    reload();
-}
-
-void TForm1::load(const QString& path)
-{
-    // A failed read leaves the previous file in effect, its list included.
-    document_.load(path);
-    showLoadedFile();
-}
-
-void TForm1::reload()
-{
-    document_.reload();
-    showLoadedFile();
-}
+// ---------------------------------------------------------------------------------------------
+// What the window shows of the records
 
 void TForm1::showLoadedFile()
 {
     // A new start: nothing to undo into another file, and no edits of its officers yet.
-    undoStack_->clear();
-    droppedSteps_ = 0;
-    shownSlot_.reset();
+    history_->clear();
+    officer_->forget();
     refreshRelations();
     // A stand-in path (a folder named in GBK bytes) is shown as the user spelled it.
     statusLine_->setPath(shownPath(document_.path()));
@@ -423,7 +287,7 @@ void TForm1::showLoadedFile()
     {
         // Selecting the first row the filter keeps is part of the load; it is shown once, below.
         const QSignalBlocker blocker(ListView1);
-        applyFilter();
+        finder_->apply();
         if (QTreeWidgetItem* first = firstVisibleRow(ListView1)) {
             ListView1->setCurrentItem(first);
         } else {
@@ -434,41 +298,46 @@ void TForm1::showLoadedFile()
     showChangeState();
 }
 
-QString TForm1::openDialogStart() const
+void TForm1::showChangedRecords(const QList<int>& changed)
 {
-    return openDialogStartFolder(lastOpened_, foundSaveFolder_, gameFolder_.gamePath(),
-                                 places_.homeFolder);
+    for (const int slot : changed) {
+        refreshOfficer(*roster_, rowOfSlot(ListView1, slot), document_.image().record(slot), slot,
+                       codeTables_);
+    }
+    officer_->recordsChanged(changed);
+    showChangeState();
 }
 
-std::unique_ptr<QSettings> TForm1::settingsFile() const
+void TForm1::showChangeState()
 {
-    return places_.configFolder.isEmpty() ? userSettings() : userSettingsIn(places_.configFolder);
-}
-
-void TForm1::rememberOpenedFile(const QString& path)
-{
-    const QString opened = QFileInfo(document_.path()).absoluteFilePath();
-    const bool recentChanges =
-        !isStandInPath(path) && recentFiles_.value(0) != QFileInfo(path).absoluteFilePath();
-    // A stand-in names the file only while this program runs.
-    const bool lastChanges =
-        !places_.configFolder.isEmpty() && !isStandInPath(path) && lastOpened_ != opened;
-    if (!recentChanges && !lastChanges) {
-        return; // opening the same file again: the settings file is neither read nor written
+    const OfficerFile& image = document_.image();
+    const OfficerFile& saved = document_.savedImage();
+    int changed = 0;
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = ListView1->topLevelItem(i);
+        bool ok = false;
+        const int number = row->text(NumberColumn).toInt(&ok);
+        if (!ok || !isCustomOfficer(number)) {
+            continue;
+        }
+        const int slot = slotOfOfficer(number);
+        const ConstOfficerRecord now = image.record(slot);
+        const bool differs = !std::equal(now.begin(), now.end(), saved.record(slot).begin());
+        changed += differs ? 1 : 0;
+        // Bold rows, their text untouched: the caption still finds the record.
+        if (row->font(NumberColumn).bold() != differs) {
+            QFont font = row->font(NumberColumn);
+            font.setBold(differs);
+            for (int column = 0; column < ListView1->columnCount(); ++column) {
+                row->setFont(column, font);
+            }
+        }
     }
-    // The open dialog's convenience only: a settings file that cannot be written is no reason
-    // to trouble the user. QSettings writes it once, when `settings` goes.
-    const std::unique_ptr<QSettings> settings = settingsFile();
-    if (lastChanges) {
-        settings->setValue(kLastOpenedKey, opened);
-        lastOpened_ = opened;
-    }
-    if (recentChanges) {
-        // Added to what the file holds now, which another window may have added to.
-        addRecentFile(*settings, path);
-        recentFiles_ = recentFiles(*settings);
-        refreshRecentMenu();
-    }
+    statusLine_->setUnsavedOfficers(document_.isOpen() ? changed : 0);
+    scheduleProblemCount();
+    // Undo and redo also come from the history view, outside any handler.
+    updateTitle();
+    officer_->scheduleFormCheck();
 }
 
 void TForm1::updateTitle()
@@ -485,20 +354,78 @@ void TForm1::updateTitle()
     }
 }
 
-bool TForm1::settleUnsavedChanges()
+void TForm1::watchFocus()
 {
-    if (!document_.hasUnsavedChanges()) {
-        return true;
+    notes_ = new FormNotes(
+        *this, codeTables_,
+        [this](const QString& text) {
+            statusLine_->showNote(text, 0);
+            statusFromFocus_ = true;
+        },
+        this);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { focusMoved(now); });
+}
+
+void TForm1::focusMoved(QWidget* now)
+{
+    if (!now || now->window() != this) {
+        return;
     }
-    switch (dialogs_.askSave(this, kUnsavedQuestion)) {
-    case SaveAnswer::Save:
-        return saveChecked(); // a failed save throws, which cancels the command
-    case SaveAnswer::Discard:
-        return true;
-    case SaveAnswer::Cancel:
-        break;
+    if (const std::optional<QString> status = notes_->statusFor(now)) {
+        statusLine_->showNote(*status, 0);
+        statusFromFocus_ = true;
+    } else if (statusFromFocus_) {
+        // Only what the last box said goes; other messages stay.
+        statusLine_->showNote({}, 0);
+        statusFromFocus_ = false;
     }
-    return false;
+}
+
+void TForm1::setUpOfficerExchange()
+{
+    // Copy and paste of officers are the list's keys: in an edit box Ctrl+C and Ctrl+V copy and
+    // paste text as everywhere. The list's context menu offers the same two actions.
+    for (QAction* action : {CopyAction, PasteAction}) {
+        removeAction(action);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        ListView1->addAction(action);
+    }
+    ListView1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    setAcceptDrops(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The handlers: each a route into the class that does the work, inside the one guard.
+
+void TForm1::O1Click()
+{
+    handle([&] { files_->open(); });
+}
+
+void TForm1::openFile(const QString& path)
+{
+    handle([&] { files_->openFile(path); });
+}
+
+void TForm1::R1Click()
+{
+    handle([&] { files_->reload(); });
+}
+
+void TForm1::S1Click()
+{
+    handle([&] { files_->save(); });
+}
+
+void TForm1::RecentFileClick(const QString& path)
+{
+    handle([&] { files_->openRecent(path); });
+}
+
+void TForm1::RestoreActionClick()
+{
+    handle([&] { files_->restore(); });
 }
 
 void TForm1::x1Click()
@@ -509,7 +436,7 @@ void TForm1::x1Click()
 void TForm1::closeEvent(QCloseEvent* event)
 {
     bool mayClose = false;
-    handle([&] { mayClose = settleUnconfirmedEdits() && settleUnsavedChanges(); });
+    handle([&] { mayClose = files_->settleBeforeLeaving(); });
     if (mayClose) {
         event->accept();
     } else {
@@ -517,8 +444,100 @@ void TForm1::closeEvent(QCloseEvent* event)
     }
 }
 
-// ---------------------------------------------------------------------------------------------
-// Settings and About
+void TForm1::ChangesActionClick()
+{
+    handle([&] { history_->showChanges([this](int number) { officer_->revert(number); }); });
+}
+
+void TForm1::UndoActionClick()
+{
+    handle([&] { history_->undo(); });
+}
+
+void TForm1::RedoActionClick()
+{
+    handle([&] { history_->redo(); });
+}
+
+void TForm1::HistoryActionClick()
+{
+    handle([&] { history_->showHistory(); });
+}
+
+void TForm1::ExportActionClick()
+{
+    handle([&] { exchange_->exportToFile(); });
+}
+
+void TForm1::ImportActionClick()
+{
+    handle([&] { exchange_->importFromFile(); });
+}
+
+void TForm1::importFile(const QString& path)
+{
+    handle([&] { exchange_->importFile(path); });
+}
+
+void TForm1::CopyActionClick()
+{
+    handle([&] { exchange_->copy(); });
+}
+
+void TForm1::PasteActionClick()
+{
+    handle([&] { exchange_->paste(); });
+}
+
+void TForm1::FilterEditChange()
+{
+    handle([&] { finder_->apply(); });
+}
+
+void TForm1::ListView1Click()
+{
+    handle([&] {
+        if (officer_->settleRowChange()) {
+            officer_->showSelected(true);
+        }
+    });
+}
+
+void TForm1::ListView1Change()
+{
+    ListView1Click();
+}
+
+void TForm1::ListView1ColumnClick(int column)
+{
+    handle([&] {
+        sortOnHeaderClick(ListView1, column, sortColumn_, sortAscending_);
+        // Shown only: the list's own sorting stays off, the program orders the rows itself.
+        ListView1->header()->setSortIndicatorShown(true);
+        ListView1->header()->setSortIndicator(sortColumn_, sortAscending_ ? Qt::AscendingOrder
+                                                                          : Qt::DescendingOrder);
+    });
+}
+
+void TForm1::Button1Click()
+{
+    handle([&] { officer_->commit(); });
+}
+
+void TForm1::Button2Click()
+{
+    // Cancelling drops the typing on purpose; the status bar need not say so.
+    handle([&] { officer_->showSelected(false); });
+}
+
+void TForm1::Button3Click()
+{
+    handle([&] {
+        if (Form3) {
+            officer_->pickPortrait(*Form3, [this](QDialog& d) { return dialogs_.exec(d); });
+        }
+    });
+}
 
 void TForm1::N11I1Click()
 {

@@ -17,13 +17,13 @@
 #include "gui/dialogs/CheckDialog.h"
 #include "gui/form/FormBindings.h"
 #include "gui/list/OfficerList.h"
+#include "gui/mainwindow/ShownOfficer.h"
 #include "gui/mainwindow/Unit1.h"
 
 namespace veltrane {
 
 void TForm1::scheduleProblemCount()
 {
-    CheckAction->setEnabled(document_.isOpen());
     // A check of a file full of problems takes tens of milliseconds: a series of steps (a
     // commit of every officer, one open after another) waits for it once.
     if (!problemCount_) {
@@ -48,7 +48,7 @@ void TForm1::CheckActionClick()
 {
     handle([&] {
         // The check reads the records: typing not yet confirmed is settled first.
-        if (!document_.isOpen() || !settleUnconfirmedEdits()) {
+        if (!document_.isOpen() || !officer_->settleUnconfirmedEdits()) {
             return;
         }
         const auto fix = [this](const Problem& problem) {

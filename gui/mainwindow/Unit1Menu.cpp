@@ -1,12 +1,16 @@
-// The main window's menu as a table: one row per command, with its caption, shortcut, state at
-// start and handler. The menu is built from the rows, and the shortcut handling reads them too.
+// The main window's menu as a table: one row per command, with its caption, shortcut, when it is
+// enabled and handler. The menu is built from the rows, updateActions derives every command's
+// state from them, and the shortcut handling reads them too.
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QUndoStack>
 
+#include "gui/mainwindow/ExchangeCommands.h"
+#include "gui/mainwindow/HistoryCommands.h"
 #include "gui/mainwindow/Unit1.h"
 
 namespace veltrane {
@@ -28,6 +32,15 @@ const Menu kMenus[] = {
     {&TForm1::ViewMenu, "ViewMenu", "查看(&V)"},
 };
 
+// When a command can be used. A failed load never closes the open file, so a command enabled
+// by the first open stays so.
+enum class EnabledWhen : std::uint8_t {
+    Always,
+    FileOpen,
+    CanUndo, // a step to take back
+    CanRedo, // a step taken back to do again
+};
+
 struct Command
 {
     QAction* TForm1::*action;
@@ -35,54 +48,59 @@ struct Command
     QMenu* TForm1::*menu; // nullptr: on the menu bar itself
     const char* caption;  // nullptr: a separator
     const char* shortcut; // "" for none; alternatives separated by ";"
-    bool enabledAtStart;
+    EnabledWhen enabledWhen;
     void (TForm1::*handler)();
 };
 
 const Command kCommands[] = {
-    {&TForm1::O1, "O1", &TForm1::F1, "打开新武将档(&O)", "Ctrl+O", true, &TForm1::O1Click},
-    {&TForm1::R1, "R1", &TForm1::F1, "重新载入(&R)", "Ctrl+R", false, &TForm1::R1Click},
-    {&TForm1::S1, "S1", &TForm1::F1, "保存新武将档(&S)", "Ctrl+S", false, &TForm1::S1Click},
-    {&TForm1::ChangesAction, "ChangesAction", &TForm1::F1, "查看改动…", "", false,
+    {&TForm1::O1, "O1", &TForm1::F1, "打开新武将档(&O)", "Ctrl+O", EnabledWhen::Always,
+     &TForm1::O1Click},
+    {&TForm1::R1, "R1", &TForm1::F1, "重新载入(&R)", "Ctrl+R", EnabledWhen::FileOpen,
+     &TForm1::R1Click},
+    {&TForm1::S1, "S1", &TForm1::F1, "保存新武将档(&S)", "Ctrl+S", EnabledWhen::FileOpen,
+     &TForm1::S1Click},
+    {&TForm1::ChangesAction, "ChangesAction", &TForm1::F1, "查看改动…", "", EnabledWhen::FileOpen,
      &TForm1::ChangesActionClick},
-    {&TForm1::RestoreAction, "RestoreAction", &TForm1::F1, "从备份恢复…", "", false,
+    {&TForm1::RestoreAction, "RestoreAction", &TForm1::F1, "从备份恢复…", "", EnabledWhen::FileOpen,
      &TForm1::RestoreActionClick},
-    {&TForm1::ExportAction, "ExportAction", &TForm1::F1, "导出武将…", "", false,
+    {&TForm1::ExportAction, "ExportAction", &TForm1::F1, "导出武将…", "", EnabledWhen::FileOpen,
      &TForm1::ExportActionClick},
-    {&TForm1::ImportAction, "ImportAction", &TForm1::F1, "导入武将…", "", false,
+    {&TForm1::ImportAction, "ImportAction", &TForm1::F1, "导入武将…", "", EnabledWhen::FileOpen,
      &TForm1::ImportActionClick},
-    {&TForm1::CheckAction, "CheckAction", &TForm1::F1, "检查武将档…", "", false,
+    {&TForm1::CheckAction, "CheckAction", &TForm1::F1, "检查武将档…", "", EnabledWhen::FileOpen,
      &TForm1::CheckActionClick},
-    {&TForm1::N1, "N1", &TForm1::F1, nullptr, "", true, nullptr},
-    {&TForm1::x1, "x1", &TForm1::F1, "退出(&X)", "", true, &TForm1::x1Click},
-    {&TForm1::UndoAction, "UndoAction", &TForm1::EditMenu, "撤销(&U)", "Ctrl+Z", false,
-     &TForm1::UndoActionClick},
-    {&TForm1::RedoAction, "RedoAction", &TForm1::EditMenu, "重做(&R)", "Ctrl+Y;Ctrl+Shift+Z", false,
-     &TForm1::RedoActionClick},
-    {&TForm1::HistorySeparator, "HistorySeparator", &TForm1::EditMenu, nullptr, "", true, nullptr},
-    {&TForm1::HistoryAction, "HistoryAction", &TForm1::EditMenu, "历史记录…", "", true,
-     &TForm1::HistoryActionClick},
+    {&TForm1::N1, "N1", &TForm1::F1, nullptr, "", EnabledWhen::Always, nullptr},
+    {&TForm1::x1, "x1", &TForm1::F1, "退出(&X)", "", EnabledWhen::Always, &TForm1::x1Click},
+    {&TForm1::UndoAction, "UndoAction", &TForm1::EditMenu, "撤销(&U)", "Ctrl+Z",
+     EnabledWhen::CanUndo, &TForm1::UndoActionClick},
+    {&TForm1::RedoAction, "RedoAction", &TForm1::EditMenu, "重做(&R)", "Ctrl+Y;Ctrl+Shift+Z",
+     EnabledWhen::CanRedo, &TForm1::RedoActionClick},
+    {&TForm1::HistorySeparator, "HistorySeparator", &TForm1::EditMenu, nullptr, "",
+     EnabledWhen::Always, nullptr},
+    {&TForm1::HistoryAction, "HistoryAction", &TForm1::EditMenu, "历史记录…", "",
+     EnabledWhen::Always, &TForm1::HistoryActionClick},
     // Ctrl+C and Ctrl+V act on officers only while the list has the focus (setUpOfficerExchange);
     // in an edit box they keep their meaning for text.
-    {&TForm1::CopySeparator, "CopySeparator", &TForm1::EditMenu, nullptr, "", true, nullptr},
-    {&TForm1::CopyAction, "CopyAction", &TForm1::EditMenu, "复制武将", "Ctrl+C", false,
-     &TForm1::CopyActionClick},
-    {&TForm1::PasteAction, "PasteAction", &TForm1::EditMenu, "粘贴武将", "Ctrl+V", false,
-     &TForm1::PasteActionClick},
+    {&TForm1::CopySeparator, "CopySeparator", &TForm1::EditMenu, nullptr, "", EnabledWhen::Always,
+     nullptr},
+    {&TForm1::CopyAction, "CopyAction", &TForm1::EditMenu, "复制武将", "Ctrl+C",
+     EnabledWhen::FileOpen, &TForm1::CopyActionClick},
+    {&TForm1::PasteAction, "PasteAction", &TForm1::EditMenu, "粘贴武将", "Ctrl+V",
+     EnabledWhen::FileOpen, &TForm1::PasteActionClick},
     {&TForm1::SelectAllAction, "SelectAllAction", &TForm1::EditMenu, "选择所有显示的武将", "",
-     false, &TForm1::SelectAllActionClick},
+     EnabledWhen::FileOpen, &TForm1::SelectAllActionClick},
     // Also in the list's context menu (setUpMoves).
-    {&TForm1::BatchAction, "BatchAction", &TForm1::EditMenu, "批量修改…", "", false,
+    {&TForm1::BatchAction, "BatchAction", &TForm1::EditMenu, "批量修改…", "", EnabledWhen::FileOpen,
      &TForm1::BatchActionClick},
-    {&TForm1::MoveAction, "MoveAction", &TForm1::EditMenu, "移动到…", "", false,
+    {&TForm1::MoveAction, "MoveAction", &TForm1::EditMenu, "移动到…", "", EnabledWhen::FileOpen,
      &TForm1::MoveActionClick},
-    {&TForm1::SwapAction, "SwapAction", &TForm1::EditMenu, "交换…", "", false,
+    {&TForm1::SwapAction, "SwapAction", &TForm1::EditMenu, "交换…", "", EnabledWhen::FileOpen,
      &TForm1::SwapActionClick},
-    {&TForm1::N11I1, "N11I1", &TForm1::D1, "选择三国志11的安装路径(&I)", "", true,
+    {&TForm1::N11I1, "N11I1", &TForm1::D1, "选择三国志11的安装路径(&I)", "", EnabledWhen::Always,
      &TForm1::N11I1Click},
-    {&TForm1::RelationsAction, "RelationsAction", &TForm1::ViewMenu, "关系图…", "", false,
-     &TForm1::RelationsActionClick},
-    {&TForm1::A1, "A1", nullptr, "关于(&A)", "Ctrl+A", true, &TForm1::A1Click},
+    {&TForm1::RelationsAction, "RelationsAction", &TForm1::ViewMenu, "关系图…", "",
+     EnabledWhen::FileOpen, &TForm1::RelationsActionClick},
+    {&TForm1::A1, "A1", nullptr, "关于(&A)", "Ctrl+A", EnabledWhen::Always, &TForm1::A1Click},
 };
 
 // Submenus inside a menu, each placed right after a command of that menu; their items are the
@@ -128,7 +146,6 @@ void TForm1::buildMenu()
             }
         }
         action->setShortcuts(shortcuts);
-        action->setEnabled(c.enabledAtStart);
         // The shortcuts work wherever the focus is in the window, menu bar included.
         addAction(action);
     }
@@ -138,12 +155,15 @@ void TForm1::buildMenu()
         const QString text = QString::fromUtf8(item);
         return step.isEmpty() ? text : text + QLatin1Char(' ') + step;
     };
-    connect(undoStack_, &QUndoStack::canUndoChanged, UndoAction, &QAction::setEnabled);
-    connect(undoStack_, &QUndoStack::canRedoChanged, RedoAction, &QAction::setEnabled);
-    connect(undoStack_, &QUndoStack::undoTextChanged, this, [this, caption](const QString& step) {
+    // Undo and redo also come from the history view, outside any handler; the stack says so
+    // once its index has moved, which a step's own announcement comes before.
+    const QUndoStack* stack = &history_->stack();
+    connect(stack, &QUndoStack::canUndoChanged, this, [this] { updateActions(); });
+    connect(stack, &QUndoStack::canRedoChanged, this, [this] { updateActions(); });
+    connect(stack, &QUndoStack::undoTextChanged, this, [this, caption](const QString& step) {
         UndoAction->setText(caption("撤销(&U)", step));
     });
-    connect(undoStack_, &QUndoStack::redoTextChanged, this, [this, caption](const QString& step) {
+    connect(stack, &QUndoStack::redoTextChanged, this, [this, caption](const QString& step) {
         RedoAction->setText(caption("重做(&R)", step));
     });
     for (const Submenu& m : kSubmenus) {
@@ -155,6 +175,35 @@ void TForm1::buildMenu()
         parent->insertMenu(after + 1 < actions.size() ? actions[after + 1] : nullptr, submenu);
         this->*m.menu = submenu;
     }
+}
+
+void TForm1::updateActions()
+{
+    if (!history_) {
+        return; // the window is going: its stack announces its clearing
+    }
+    const auto holds = [this](EnabledWhen when) {
+        switch (when) {
+        case EnabledWhen::Always:
+            return true;
+        case EnabledWhen::FileOpen:
+            return document_.isOpen();
+        case EnabledWhen::CanUndo:
+            return history_->stack().canUndo();
+        case EnabledWhen::CanRedo:
+            return history_->stack().canRedo();
+        }
+        return false;
+    };
+    for (const Command& c : kCommands) {
+        QAction* action = this->*c.action;
+        const bool enabled = holds(c.enabledWhen);
+        if (action->isEnabled() != enabled) {
+            action->setEnabled(enabled);
+        }
+    }
+    // The form's one command button: a portrait is chosen for an officer of an open file.
+    Button3->setEnabled(holds(EnabledWhen::FileOpen));
 }
 
 namespace {
@@ -185,7 +234,7 @@ bool boxUndoesItself(QObject* focused, const QKeySequence& pressed, const QActio
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (fileDropEvent(watched, event)) {
+    if (exchange_ && exchange_->fileDropEvent(watched, event)) {
         return true;
     }
     // The menu's Ctrl shortcuts take precedence over the edit boxes' own keys (Ctrl+A would

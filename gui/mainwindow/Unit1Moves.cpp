@@ -12,6 +12,7 @@
 #include "gui/dialogs/BatchDialog.h"
 #include "gui/dialogs/RecordsEditDialog.h"
 #include "gui/list/OfficerList.h"
+#include "gui/mainwindow/ShownOfficer.h"
 #include "gui/mainwindow/Unit1.h"
 
 namespace veltrane {
@@ -50,7 +51,7 @@ void TForm1::SelectAllActionClick()
 void TForm1::BatchActionClick()
 {
     handle([&] {
-        if (!document_.isOpen() || !settleUnconfirmedEdits()) {
+        if (!document_.isOpen() || !officer_->settleUnconfirmedEdits()) {
             return;
         }
         const OfficerFile& image = document_.image();
@@ -92,7 +93,7 @@ void TForm1::moveOrSwapSelected(bool swap)
 {
     handle([&] {
         const std::optional<int> slot = selectedSlot(ListView1);
-        if (!document_.isOpen() || !slot || !settleUnconfirmedEdits()) {
+        if (!document_.isOpen() || !slot || !officer_->settleUnconfirmedEdits()) {
             return;
         }
         const OfficerFile& image = document_.image();

@@ -3,10 +3,10 @@
 // highlighted, and the graph is drawn anew when the records change.
 #include <QLineEdit>
 #include <QTreeWidget>
-#include <QUndoStack>
 
 #include "core/officerfile/OfficerNames.h"
 #include "gui/list/OfficerList.h"
+#include "gui/mainwindow/ShownOfficer.h"
 #include "gui/mainwindow/Unit1.h"
 #include "gui/relations/RelationsWindow.h"
 
@@ -42,12 +42,12 @@ void TForm1::RelationsActionClick()
                     ListView1->scrollToItem(row);
                 });
             });
-            connect(undoStack_, &QUndoStack::indexChanged, relations_,
+            connect(&document_, &OfficerDocument::recordsChanged, relations_,
                     [this] { refreshRelations(); });
         }
         relations_->rebuild();
-        relations_->setShownOfficer(shownSlot_ ? std::optional(officerOfSlot(*shownSlot_))
-                                               : std::nullopt);
+        const std::optional<int> shown = officer_->shownSlot();
+        relations_->setShownOfficer(shown ? std::optional(officerOfSlot(*shown)) : std::nullopt);
         relations_->show();
         relations_->raise();
         relations_->activateWindow();

@@ -3,6 +3,7 @@
 // whose every entry is known, and an officer file image that starts all zero.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include "core/document/History.h"
 #include "core/officerfile/OfficerFile.h"
 #include "core/textconv/CodeTables.h"
 #include "core/textconv/Gbk.h"
@@ -142,10 +144,37 @@ public:
         ListView1->setCurrentItem(row(officerNumber));
         show();
     }
-    // ListView1Click and "取消".
-    void show() { editor.showSelected(file, portraitStep()); }
-    // "确认". Throws StoreError.
-    void commit() { editor.commitSelected(file, currentPortrait, portraitStep()); }
+    // ListView1Click and "取消", as the window does them: the record of the selected row's
+    // officer, found through the row's caption. Nothing happens when no row is selected.
+    void show() { show(portraitStep()); }
+    void show(const OfficerEditor::PortraitStep& step)
+    {
+        if (const std::optional<int> slot = selectedSlot(ListView1)) {
+            editor.show(file.record(*slot), step);
+        }
+    }
+    // "确认" as the window does it: the form committed into a step for the selected officer's
+    // record, the step applied, then the row, the roster and the form follow, as they do the
+    // document's recordsChanged. Throws StoreError (a RefusedControl, after pointAt) with
+    // nothing changed.
+    void commit()
+    {
+        const std::optional<int> slot = selectedSlot(ListView1);
+        if (!slot) {
+            return;
+        }
+        OfficerEditor::RecordBytes stored;
+        try {
+            stored = editor.commit(file, *slot, currentPortrait);
+        } catch (const RefusedControl& refusal) {
+            editor.pointAt(refusal);
+            throw;
+        }
+        applyStep(file, makeStep(QStringLiteral("确认"), file, *slot, ConstOfficerRecord(stored)),
+                  StepDirection::Forward);
+        refreshOfficer(roster, rowOfSlot(ListView1, *slot), file.record(*slot), *slot, tables);
+        show();
+    }
 
     OfficerEditor::PortraitStep portraitStep()
     {

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
 
 #include "core/textconv/CodeTables.h"
 #include "gui/dialogs/Guard.h"
@@ -21,6 +23,21 @@
 #include "tools/sample/SampleOfficers.h"
 
 namespace veltrane::test {
+
+// Selects the row of officer `number`, which shows the officer through the selection change.
+inline void selectOfficer(TForm1& w, int number)
+{
+    const auto rows = w.ListView1->findItems(QString::number(number), Qt::MatchExactly, 0);
+    ASSERT_EQ(rows.size(), 1) << number;
+    w.ListView1->setCurrentItem(rows.front());
+}
+
+// A mouse click on the row of officer `number`: the selection change, then the click itself.
+inline void clickOfficer(TForm1& w, int number)
+{
+    selectOfficer(w, number);
+    w.ListView1Click();
+}
 
 class MainWindowFixture
 {
@@ -74,6 +91,9 @@ public:
         dialogs.openFileAnswers.push_back(path);
         window->O1Click();
     }
+
+    // The started window's officer `number` selected.
+    void select(int number) { selectOfficer(*window, number); }
 
     // Gives the started window a portrait chooser, as the program does at start-up, with its
     // errors shown through the scripted dialogs. The window owns it.

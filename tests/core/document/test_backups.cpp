@@ -19,6 +19,7 @@
 #include "core/common/UserSettings.h"
 #include "core/document/Backups.h"
 #include "core/document/OfficerDocument.h"
+#include "support/DocumentEdits.h"
 #include "support/FaultFiles.h"
 #include "support/TempDir.h"
 
@@ -275,19 +276,19 @@ TEST_F(BackupTest, TheFirstSaveSinceALoadBacksUpTheWholeFileAsItWasOnDisk)
 {
     doc.load(path);
     EXPECT_FALSE(doc.backupFolder().startsWith(dir.filePath(QStringLiteral("SaveData"))));
-    doc.image().bytes()[5] ^= 0xFF;
+    test::flipByte(doc, 5);
     doc.save();
     ASSERT_EQ(backups().size(), 1u);
     EXPECT_EQ(test::readFile(backups().front().path), officerFileBytes(1))
         << "header, records and tail as they were before the save";
 
-    doc.image().bytes()[6] ^= 0xFF;
+    test::flipByte(doc, 6);
     doc.save();
     EXPECT_EQ(backups().size(), 1u) << "only the first overwrite since the load is backed up";
 
     doc.reload();
     const QByteArray beforeSecondRound = test::readFile(path);
-    doc.image().bytes()[7] ^= 0xFF;
+    test::flipByte(doc, 7);
     doc.save();
     ASSERT_EQ(backups().size(), 2u) << "a reload starts a new round";
     EXPECT_EQ(test::readFile(backups().back().path), beforeSecondRound);
@@ -307,7 +308,7 @@ TEST_F(BackupTest, TheNumberKeptComesFromTheUserSettings)
         for (int i = 0; i < 5; ++i) {
             doc.load(path);
             beforeLastSave = test::readFile(path);
-            doc.image().bytes()[0] = std::uint8_t(i + 1);
+            test::setByte(doc, 0, std::uint8_t(i + 1));
             doc.save();
         }
         ASSERT_EQ(backups().size(), kept);
@@ -327,7 +328,7 @@ TEST_F(BackupTest, OneFileReachedThroughALinkedFolderHasOneBackupFolder)
     EXPECT_EQ(backupFolderFor(root(), viaLink), backupFolderFor(root(), path));
 
     doc.load(viaLink);
-    doc.image().bytes()[5] ^= 0xFF;
+    test::flipByte(doc, 5);
     doc.save();
     EXPECT_EQ(doc.backupFolder(), backupFolderFor(root(), path));
     ASSERT_EQ(backups().size(), 1u);
@@ -352,7 +353,7 @@ TEST_F(BackupTest, OneFileReachedThroughALinkedFolderHasOneBackupFolder)
 TEST_F(BackupTest, ABackupThatCannotBeWrittenStopsTheSave)
 {
     doc.load(path);
-    doc.image().bytes()[5] ^= 0xFF;
+    test::flipByte(doc, 5);
     const OfficerFile ours = doc.image();
     // A file where the backup folder should be: no user, root included, can write below it.
     test::writeFile(root(), "not a folder");
@@ -500,7 +501,7 @@ TEST_F(BackupTest, WhatTheFileHoldsNowIsComparedWithTheLastLoadOrSave)
 TEST_F(BackupTest, ASaveWhoseReadBackDiffersIsAnErrorAndStaysUnsaved)
 {
     doc.load(path);
-    doc.image().bytes()[5] ^= 0xFF;
+    test::flipByte(doc, 5);
     int seen = 0;
     doc.setReadBackFilter([&](std::span<std::uint8_t> readBack) {
         ++seen;

@@ -1,9 +1,12 @@
 // The open officer file on its own: what load, reload and save do to the records in memory, the
-// path and "unsaved", and that a failed load leaves the open file as it was; a save waiting for
-// another saver's lock; a file far too large for an officer file.
+// path and "unsaved", and that a failed load leaves the open file as it was; the steps that are
+// the only way its records change, and the slots they announce; a save waiting for another
+// saver's lock; a file far too large for an officer file.
+#include <array>
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,6 +17,7 @@
 #include "core/common/FileLock.h"
 #include "core/common/IoError.h"
 #include "core/document/OfficerDocument.h"
+#include "support/DocumentEdits.h"
 #include "support/TempDir.h"
 
 namespace veltrane {
@@ -51,14 +55,14 @@ TEST_F(DocumentTest, ACommitIsUnsavedUntilTheSaveWritesIt)
     EXPECT_EQ(doc.image().bytes()[0], std::uint8_t(kHeaderSize % 251));
     EXPECT_FALSE(doc.hasUnsavedChanges());
 
-    doc.image().bytes()[7] ^= 0xFF;
+    test::flipByte(doc, 7);
     EXPECT_TRUE(doc.hasUnsavedChanges());
     doc.save();
     EXPECT_FALSE(doc.hasUnsavedChanges());
     const QByteArray saved = test::readFile(path);
     EXPECT_EQ(std::uint8_t(saved[qsizetype(kHeaderSize) + 7]), doc.image().bytes()[7]);
 
-    doc.image().bytes()[7] ^= 0xFF;
+    test::flipByte(doc, 7);
     doc.reload();
     EXPECT_FALSE(doc.hasUnsavedChanges()) << "a reload takes the file as it is on disk";
     EXPECT_EQ(std::uint8_t(saved[qsizetype(kHeaderSize) + 7]), doc.image().bytes()[7]);
@@ -68,13 +72,53 @@ TEST_F(DocumentTest, AFailedLoadKeepsTheOpenFileAndItsChanges)
 {
     const QString path = makeFile(QStringLiteral("MakeData.s11"));
     doc.load(path);
-    doc.image().bytes()[3] ^= 0xFF;
+    test::flipByte(doc, 3);
     const OfficerFile changed = doc.image();
 
     EXPECT_THROW(doc.load(dir.filePath(QStringLiteral("missing.s11"))), IoError);
     EXPECT_EQ(doc.path(), path);
     EXPECT_TRUE(doc.image() == changed);
     EXPECT_TRUE(doc.hasUnsavedChanges());
+}
+
+TEST_F(DocumentTest, AStepWritesOnlyItsSlotsBothWaysAndAnnouncesThem)
+{
+    doc.load(makeFile(QStringLiteral("MakeData.s11")));
+    const OfficerFile loaded = doc.image();
+    std::vector<QList<int>> announced;
+    QObject::connect(&doc, &OfficerDocument::recordsChanged,
+                     [&announced](const QList<int>& changed) { announced.push_back(changed); });
+
+    // One record: a step of that slot alone, whatever the other 149 hold.
+    std::array<std::uint8_t, kRecordSize> record{};
+    std::copy_n(loaded.record(7).begin(), kRecordSize, record.begin());
+    record[3] ^= 0xFF;
+    const RecordsStep one = doc.stepFor(QStringLiteral("确认 856"), 7, ConstOfficerRecord(record));
+    ASSERT_EQ(one.records.size(), 1u);
+    EXPECT_EQ(one.name, QStringLiteral("确认 856"));
+    EXPECT_TRUE(doc.image() == loaded) << "making a step writes nothing";
+    EXPECT_TRUE(announced.empty());
+
+    doc.apply(one);
+    EXPECT_TRUE(std::equal(record.begin(), record.end(), doc.image().record(7).begin()));
+    EXPECT_TRUE(doc.hasUnsavedChanges());
+    doc.apply(one, StepDirection::Back);
+    EXPECT_TRUE(doc.image() == loaded);
+    EXPECT_FALSE(doc.hasUnsavedChanges());
+
+    // Many records: the slots that differ, in slot order.
+    OfficerFile next = loaded;
+    next.record(150)[0] ^= 0xFF;
+    next.record(2)[kRecordSize - 1] ^= 0xFF;
+    doc.apply(doc.stepTo(QStringLiteral("导入"), next));
+    EXPECT_TRUE(doc.image() == next);
+    // A record put back as it is, and an image equal to the records: no step, no announcement.
+    EXPECT_TRUE(doc.stepFor(QStringLiteral("确认"), 2, doc.image().record(2)).empty());
+    const RecordsStep none = doc.stepTo(QStringLiteral("导入"), next);
+    EXPECT_TRUE(none.empty());
+    doc.apply(none);
+
+    EXPECT_EQ(announced, (std::vector<QList<int>>{{7}, {7}, {2, 150}}));
 }
 
 // Another save of the file (another window, veltrane-cli) holds the lock: this one waits for it,
@@ -84,7 +128,7 @@ TEST_F(DocumentTest, ASaveWaitsForAnotherSaveOfTheFile)
     const QString path = makeFile(QStringLiteral("MakeData.s11"));
     const QByteArray before = test::readFile(path);
     doc.load(path);
-    doc.image().bytes()[7] ^= 0xFF;
+    test::flipByte(doc, 7);
 
     {
         const FileLock other(path);
@@ -134,7 +178,7 @@ TEST_F(DocumentTest, AFileFarLargerThanAnOfficerFileIsRefusedBeforeItIsRead)
     }
     EXPECT_EQ(doc.path(), path);
 
-    doc.image().bytes()[7] ^= 0xFF;
+    test::flipByte(doc, 7);
     ASSERT_TRUE(QFile::resize(path, qint64(1) << 30));
     EXPECT_FALSE(doc.changedElsewhere()) << "left to the save, which says why";
     try {

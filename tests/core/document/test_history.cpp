@@ -49,17 +49,17 @@ TEST(History, UndoAllGivesTheFirstImageAndRedoAllTheLast)
         for (int n = 0; n < 25; ++n) {
             const OfficerFile next = randomChange(image, rng);
             RecordsStep step = makeStep(QStringLiteral("确认"), image, next);
-            redoStep(image, step);
+            applyStep(image, step, StepDirection::Forward);
             EXPECT_EQ(image, next);
             steps.push_back(std::move(step));
         }
         const OfficerFile last = image;
         for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
-            undoStep(image, *it);
+            applyStep(image, *it, StepDirection::Back);
         }
         EXPECT_EQ(image, loaded);
         for (const RecordsStep& step : steps) {
-            redoStep(image, step);
+            applyStep(image, step, StepDirection::Forward);
         }
         EXPECT_EQ(image, last);
     }

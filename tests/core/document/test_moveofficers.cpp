@@ -150,7 +150,7 @@ TEST(MoveOfficers, AMovedOfficersFamilyFollowsHimAndNothingElseChanges)
     ASSERT_TRUE(back.ok()) << back.refusal.toStdString();
     EXPECT_TRUE(back.image == start) << firstDifference(start, back.image);
     OfficerFile undone = r.image;
-    undoStep(undone, makeStep(r.name, start, r.image));
+    applyStep(undone, makeStep(r.name, start, r.image), StepDirection::Back);
     EXPECT_TRUE(undone == start);
 }
 

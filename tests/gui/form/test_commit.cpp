@@ -552,7 +552,7 @@ TEST_F(CommitFixture, AShowThatStoppedPartWayIsNotCommittedUntilAWholeOne)
     form.ListView1->setCurrentItem(row());
     // Not a portrait that cannot be read, which the show goes past, but any other failure.
     const auto failing = [](int) { throw std::runtime_error("the picture box is gone"); };
-    EXPECT_THROW(form.editor.showSelected(form.file, failing), std::runtime_error);
+    EXPECT_THROW(form.show(failing), std::runtime_error);
     const OfficerFile image = form.file;
 
     EXPECT_EQ(commit(), QStringLiteral("武将资料未能完整显示，不能确认。请在列表中重新选择武将。"));

@@ -200,7 +200,7 @@ TEST_F(ShowFixture, AnUnreadablePortraitStopsNothingAndAnyOtherFailureStopsThere
         drawn = n;
         throw std::runtime_error("the picture box is gone");
     };
-    EXPECT_THROW(form.editor.showSelected(form.file, failingDraw), std::runtime_error);
+    EXPECT_THROW(form.show(failingDraw), std::runtime_error);
     EXPECT_EQ(drawn, 1234);
     EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("女"));
     EXPECT_EQ(form.Edit1->text(), before);
@@ -212,14 +212,14 @@ TEST_F(ShowFixture, AnUnreadablePortraitStopsNothingAndAnyOtherFailureStopsThere
                       QStringLiteral("/g/face.fce"));
     };
     drawn = -1;
-    EXPECT_THROW(form.editor.showSelected(form.file, unreadable), IoError);
+    EXPECT_THROW(form.show(unreadable), IoError);
     EXPECT_EQ(drawn, 1234);
     EXPECT_EQ(form.Edit1->text(), QStringLiteral("9"));
-    EXPECT_NO_THROW(form.editor.showSelected(form.file, unreadable))
+    EXPECT_NO_THROW(form.show(unreadable))
         << "the same record failing the same way again, as the re-show after a commit does";
     form.select(kFirstOfficerNumber);
     form.ListView1->setCurrentItem(form.row(kOfficer));
-    EXPECT_THROW(form.editor.showSelected(form.file, unreadable), IoError)
+    EXPECT_THROW(form.show(unreadable), IoError)
         << "shown anew after another officer, it is told again";
 }
 

@@ -242,15 +242,11 @@ TEST(Chinese, EveryWindowAndDialogShowsNoCaptionInLatinLettersOnly)
     f.dialogs.askAnswers.push_back(1);
     f.dialogs.saveFileAnswers.push_back(exported);
     w.ExportAction->trigger();
-    const auto select = [&w](int number) {
-        w.ListView1->setCurrentItem(
-            w.ListView1->findItems(QString::number(number), Qt::MatchExactly, 0).front());
-    };
-    select(852);
+    f.select(852);
     w.Edit10->setText(QStringLiteral("12"));
     QTest::mouseClick(w.Button1, Qt::LeftButton);
     w.S1->trigger(); // a backup to list, and the word after the save
-    select(853);
+    f.select(853);
     w.Edit10->setText(QStringLiteral("13"));
     QTest::mouseClick(w.Button1, Qt::LeftButton); // a change to view
 

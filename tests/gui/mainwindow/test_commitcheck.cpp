@@ -14,6 +14,7 @@
 #include "support/MainWindowFixture.h"
 
 using namespace veltrane;
+using veltrane::test::clickOfficer;
 using veltrane::test::MainWindowFixture;
 using veltrane::test::readFile;
 using veltrane::test::writeFile;
@@ -28,14 +29,6 @@ qsizetype offsetInFile(int officer, const Field& field)
     return qsizetype(kHeaderSize + std::size_t(officer - 850) * kRecordSize + field.offset);
 }
 
-void select(TForm1& w, int officer)
-{
-    const auto found = w.ListView1->findItems(QString::number(officer), Qt::MatchExactly, 0);
-    ASSERT_EQ(found.size(), 1);
-    w.ListView1->setCurrentItem(found.front());
-    w.ListView1Click();
-}
-
 } // namespace
 
 TEST(CommitCheck, AReferenceToAnUnnamedOfficerIsRefusedAtConfirm)
@@ -43,7 +36,7 @@ TEST(CommitCheck, AReferenceToAnUnnamedOfficerIsRefusedAtConfirm)
     MainWindowFixture f;
     TForm1& w = f.start();
     f.open(f.officerFilePath);
-    ASSERT_NO_FATAL_FAILURE(select(w, kOfficer));
+    ASSERT_NO_FATAL_FAILURE(clickOfficer(w, kOfficer));
     const OfficerFile before = w.document().image();
 
     w.Edit10->setText(QStringLiteral("77"));
@@ -59,10 +52,10 @@ TEST(CommitCheck, AReferenceToAnUnnamedOfficerIsRefusedAtConfirm)
 
     // Given a name, the same officer may be picked.
     w.Button2->click(); // 取消: the refused typing is dropped
-    ASSERT_NO_FATAL_FAILURE(select(w, kUnnamed));
+    ASSERT_NO_FATAL_FAILURE(clickOfficer(w, kUnnamed));
     w.Edit15->setText(QStringLiteral("王"));
     w.Button1->click();
-    ASSERT_NO_FATAL_FAILURE(select(w, kOfficer));
+    ASSERT_NO_FATAL_FAILURE(clickOfficer(w, kOfficer));
     w.ComboBox24->setCurrentIndex(kUnnamed);
     w.Button1->click();
     EXPECT_EQ(f.dialogs.errors().size(), 1u) << "no second error";
@@ -87,7 +80,7 @@ TEST(CommitCheck, ValuesLeftAloneKeepTheirBytesWhereTheCheckWouldReportThem)
 
     TForm1& w = f.start();
     f.open(f.officerFilePath);
-    ASSERT_NO_FATAL_FAILURE(select(w, kOfficer));
+    ASSERT_NO_FATAL_FAILURE(clickOfficer(w, kOfficer));
     w.Edit10->setText(QStringLiteral("77"));
     w.Button1->click();
     w.S1->trigger();

@@ -39,15 +39,9 @@ using veltrane::test::dropFile;
 using veltrane::test::dropUrl;
 using veltrane::test::MainWindowFixture;
 using veltrane::test::ScriptedDialogs;
+using veltrane::test::selectOfficer;
 
 namespace {
-
-void select(TForm1& w, int number)
-{
-    const auto rows = w.ListView1->findItems(QString::number(number), Qt::MatchExactly, 0);
-    ASSERT_EQ(rows.size(), 1);
-    w.ListView1->setCurrentItem(rows.front());
-}
 
 std::vector<std::uint8_t> recordOf(const OfficerFile& file, int number)
 {
@@ -169,7 +163,7 @@ TEST(Exchange, EscOnTheExportQuestionCancelsTheExport)
     MainWindowFixture f;
     TForm1& w = f.start();
     f.open(f.officerFilePath);
-    select(w, 850);
+    selectOfficer(w, 850);
     f.dialogs.askAnswers.push_back(-1); // the box closed, as Esc closes it
     w.ExportAction->trigger();
     ASSERT_EQ(f.dialogs.count(ScriptedDialogs::Shown::Ask), 1);
@@ -184,7 +178,7 @@ TEST(Exchange, ThisOfficerIsExportedAloneAndGoesIntoTheSelectedSlotWhenAsked)
     MainWindowFixture f;
     TForm1& w = f.start();
     f.open(f.officerFilePath);
-    select(w, 850);
+    selectOfficer(w, 850);
     const QString path = f.dir.filePath(QStringLiteral("one.json"));
     exportThroughMenu(f, false, path);
     EXPECT_TRUE(f.dialogs.lastSaveStartPath.endsWith(QStringLiteral("/新武将-850-秦岚.json")));
@@ -194,7 +188,7 @@ TEST(Exchange, ThisOfficerIsExportedAloneAndGoesIntoTheSelectedSlotWhenAsked)
     EXPECT_EQ(officers[0].toObject().value(u"number").toInt(), 850);
 
     // Into its own number it changes nothing; into 856, which the box offers, it copies 850.
-    select(w, 856);
+    selectOfficer(w, 856);
     Preview own;
     previewThen(f, own, false);
     importThroughMenu(f, path);
@@ -230,7 +224,7 @@ TEST(Exchange, TheExportDialogStartsWhereTheLastExportWentInTheNextRunToo)
     f.window.reset();
     f.start();
     f.open(f.officerFilePath);
-    select(*f.window, 856); // unnamed: only its number
+    f.select(856); // unnamed: only its number
     exportThroughMenu(f, false, exports + QStringLiteral("/three.json"));
     EXPECT_EQ(f.dialogs.lastSaveStartPath, exports + QStringLiteral("/新武将-856.json"));
     EXPECT_TRUE(f.dialogs.errors().empty());
@@ -269,7 +263,7 @@ TEST(Exchange, ImportAsksAboutUnconfirmedTypingFirst)
     MainWindowFixture f;
     TForm1& w = f.start();
     f.open(f.officerFilePath);
-    select(w, 852);
+    selectOfficer(w, 852);
     w.Edit10->setText(QStringLiteral("12"));
     f.dialogs.askAnswers.push_back(2); // 取消
     f.dialogs.openFileAnswers.push_back(f.dir.filePath(QStringLiteral("never.json")));
@@ -290,7 +284,7 @@ TEST(Exchange, CtrlCAndCtrlVCopyOfficersInTheListAndTextInAnEditBox)
     QClipboard* clipboard = QGuiApplication::clipboard();
     w.activateWindow();
 
-    select(w, 850);
+    selectOfficer(w, 850);
     w.ListView1->setFocus();
     QTest::keyClick(w.ListView1, Qt::Key_C, Qt::ControlModifier);
     const QJsonObject copied = QJsonDocument::fromJson(clipboard->text().toUtf8()).object();
@@ -314,7 +308,7 @@ TEST(Exchange, CtrlCAndCtrlVCopyOfficersInTheListAndTextInAnEditBox)
 
     // Into the unnamed 856 in the list: no question, one step.
     clipboard->setText(officerText);
-    select(w, 856);
+    selectOfficer(w, 856);
     w.ListView1->setFocus();
     QTest::keyClick(w.ListView1, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(f.dialogs.count(ScriptedDialogs::Shown::Ask), 0);
@@ -329,9 +323,9 @@ TEST(Exchange, PastingOverANamedOfficerAsksFirst)
     MainWindowFixture f;
     TForm1& w = f.start();
     f.open(f.officerFilePath);
-    select(w, 850);
+    selectOfficer(w, 850);
     w.CopyAction->trigger();
-    select(w, 851);
+    selectOfficer(w, 851);
     const std::vector<std::uint8_t> was = recordOf(w.document().image(), 851);
 
     f.dialogs.askAnswers.push_back(1); // 取消
@@ -351,7 +345,7 @@ TEST(Exchange, PastingOverANamedOfficerAsksFirst)
     EXPECT_EQ(recordOf(w.document().image(), 851), was) << "the paste was one step";
 
     // Only a given name: the list shows the slot as unnamed, but the paste would lose the name.
-    select(w, 856);
+    selectOfficer(w, 856);
     w.Edit16->setText(QStringLiteral("岚"));
     QTest::mouseClick(w.Button1, Qt::LeftButton);
     ASSERT_EQ(w.ListView1->currentItem()->text(1), QStringLiteral("新武将7"));
@@ -391,7 +385,7 @@ TEST(Exchange, ADroppedOfficerFileOpensAfterTheQuestionAndADroppedDocumentImport
         << "a file of another kind is not taken";
 
     // Unsaved records: the drop of an officer file asks, and 取消 keeps them.
-    select(w, 852);
+    selectOfficer(w, 852);
     w.Edit10->setText(QStringLiteral("12"));
     QTest::mouseClick(w.Button1, Qt::LeftButton);
     const QString otherPath = f.dir.filePath(QStringLiteral("other/MakeData.s11"));

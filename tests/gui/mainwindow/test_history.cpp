@@ -22,15 +22,9 @@
 
 using namespace veltrane;
 using veltrane::test::MainWindowFixture;
+using veltrane::test::selectOfficer;
 
 namespace {
-
-void select(TForm1& w, int number)
-{
-    const auto rows = w.ListView1->findItems(QString::number(number), Qt::MatchExactly, 0);
-    ASSERT_EQ(rows.size(), 1);
-    w.ListView1->setCurrentItem(rows.front());
-}
 
 QTreeWidgetItem* row(TForm1& w, int number)
 {
@@ -39,7 +33,7 @@ QTreeWidgetItem* row(TForm1& w, int number)
 
 void commitLeadership(TForm1& w, int number, int value)
 {
-    select(w, number);
+    selectOfficer(w, number);
     w.Edit10->setText(QString::number(value));
     QTest::mouseClick(w.Button1, Qt::LeftButton);
 }
@@ -72,7 +66,7 @@ TEST(History, UndoOfAllRandomCommitsGivesTheLoadedImageAndRedoTheCommitted)
         std::uniform_int_distribution<int> sexItem(0, 1);
         const int commits = 12;
         for (int n = 0; n < commits; ++n) {
-            select(w, officer(rng));
+            selectOfficer(w, officer(rng));
             w.Edit10->setText(QString::number(byte(rng)));
             w.ComboBox1->setCurrentIndex(sexItem(rng));
             QTest::mouseClick(w.Button1, Qt::LeftButton);
@@ -115,7 +109,7 @@ TEST(History, UndoAcrossASaveMakesTheFileUnsavedAndRedoCleanAgain)
     EXPECT_EQ(w.statusLine().unsavedText(), QString());
     EXPECT_EQ(w.undoStack().count(), 1) << "saving keeps the history";
 
-    select(w, 850);
+    selectOfficer(w, 850);
     w.UndoAction->trigger();
     EXPECT_EQ(leadershipOf(w, 852), before);
     EXPECT_TRUE(w.document().hasUnsavedChanges());
@@ -235,7 +229,7 @@ TEST(History, TheChangeViewListsEachFieldAndRevertsOneOfficerAsOneStep)
     TForm1& w = f.start();
     f.open(f.officerFilePath);
     const OfficerFile loaded = w.document().image();
-    select(w, 852);
+    selectOfficer(w, 852);
     const QString wasName = w.Edit15->text();
     const QString wasLeadership = w.Edit10->text();
     const QString wasSex = w.ComboBox1->currentText();

@@ -16,15 +16,9 @@
 
 using namespace veltrane;
 using veltrane::test::MainWindowFixture;
+using veltrane::test::selectOfficer;
 
 namespace {
-
-void select(TForm1& w, int number)
-{
-    const auto rows = w.ListView1->findItems(QString::number(number), Qt::MatchExactly, 0);
-    ASSERT_EQ(rows.size(), 1);
-    w.ListView1->setCurrentItem(rows.front());
-}
 
 // Answers the number window with `number`.
 void answerNumber(MainWindowFixture& f, int number)
@@ -76,7 +70,7 @@ TEST(Moves, MoveShowsTheReferencesAndUndoAndRedoAreExact)
     ASSERT_GT(expected.references, 0);
 
     // Cancelled in the preview: nothing changes.
-    select(w, 852);
+    selectOfficer(w, 852);
     QStringList seen;
     answerNumber(f, 862);
     answerPreview(f, seen, false);
@@ -113,7 +107,7 @@ TEST(Moves, SwapIsOneStepAndAMoveOntoAnOfficerIsRefused)
     f.open(f.officerFilePath);
     const OfficerFile original = w.document().image();
 
-    select(w, 852);
+    selectOfficer(w, 852);
     answerNumber(f, 853);
     w.MoveAction->trigger();
     ASSERT_EQ(f.dialogs.messages().size(), 1u);

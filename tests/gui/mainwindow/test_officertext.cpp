@@ -16,6 +16,7 @@
 #include "support/MainWindowFixture.h"
 
 using namespace veltrane;
+using veltrane::test::clickOfficer;
 using veltrane::test::MainWindowFixture;
 using veltrane::test::readFile;
 using veltrane::test::writeFile;
@@ -49,14 +50,6 @@ QByteArray padded(QByteArray bytes, qsizetype size)
     return bytes;
 }
 
-void select(TForm1& w, int officer)
-{
-    const auto found = w.ListView1->findItems(QString::number(officer), Qt::MatchExactly, 0);
-    ASSERT_EQ(found.size(), 1);
-    w.ListView1->setCurrentItem(found.front());
-    w.ListView1Click();
-}
-
 void moveCursor(QPlainTextEdit* memo, QTextCursor::MoveOperation where)
 {
     QTextCursor cursor = memo->textCursor();
@@ -72,7 +65,7 @@ TEST(OfficerText, AnEditedBiographyKeepsEveryStoredLineBreak)
     writeField(f.officerFilePath, kOfficer, biography, QByteArray("a\rb\nc\r\nd"));
     TForm1& w = f.start();
     f.open(f.officerFilePath);
-    ASSERT_NO_FATAL_FAILURE(select(w, kOfficer));
+    ASSERT_NO_FATAL_FAILURE(clickOfficer(w, kOfficer));
     EXPECT_EQ(w.Memo1->toPlainText(), QStringLiteral("a\nb\nc\nd"));
 
     // A line typed before the first and one after the last.
@@ -109,7 +102,7 @@ TEST(OfficerText, ATableEntryWithAZeroEndsTheNameAndTheBiographyText)
                           "y"));
     TForm1& w = f.start();
     f.open(f.officerFilePath);
-    ASSERT_NO_FATAL_FAILURE(select(w, kOfficer));
+    ASSERT_NO_FATAL_FAILURE(clickOfficer(w, kOfficer));
 
     EXPECT_EQ(w.Edit15->text(), QStringLiteral("A")) << "the box ends where the list ends";
     EXPECT_EQ(w.ListView1->currentItem()->text(1), QStringLiteral("A"));
@@ -160,7 +153,7 @@ TEST(OfficerText, PastedControlCharactersAreRefused)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.tag);
-        ASSERT_NO_FATAL_FAILURE(select(w, kOfficer));
+        ASSERT_NO_FATAL_FAILURE(clickOfficer(w, kOfficer));
         w.Button2->click(); // 取消: the refused paste before is gone
         const OfficerFile before = w.document().image();
         f.dialogs.shown.clear();
@@ -183,7 +176,7 @@ TEST(OfficerText, PastedControlCharactersAreRefused)
     }
 
     // A biography may hold line breaks.
-    ASSERT_NO_FATAL_FAILURE(select(w, kOfficer));
+    ASSERT_NO_FATAL_FAILURE(clickOfficer(w, kOfficer));
     f.dialogs.shown.clear();
     QApplication::clipboard()->setText(QStringLiteral("一行\n两行"));
     w.Memo1->selectAll();

@@ -54,9 +54,7 @@ protected:
 
     void commitLeadership(const QString& value)
     {
-        const auto row = w.ListView1->findItems(QString::number(kEdited), Qt::MatchExactly, 0);
-        w.ListView1->setCurrentItem(row.front());
-        w.ListView1Click();
+        test::clickOfficer(w, kEdited);
         w.Edit10->setText(value); // "统率"
         w.Button1Click();
     }

@@ -15,19 +15,13 @@
 
 using namespace veltrane;
 using veltrane::test::MainWindowFixture;
+using veltrane::test::selectOfficer;
 
 namespace {
 
-void select(TForm1& w, int number)
-{
-    const auto rows = w.ListView1->findItems(QString::number(number), Qt::MatchExactly, 0);
-    ASSERT_EQ(rows.size(), 1);
-    w.ListView1->setCurrentItem(rows.front());
-}
-
 void commitLeadership(TForm1& w, int number, int value)
 {
-    select(w, number);
+    selectOfficer(w, number);
     w.Edit10->setText(QString::number(value));
     QTest::mouseClick(w.Button1, Qt::LeftButton);
 }

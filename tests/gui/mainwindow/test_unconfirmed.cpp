@@ -72,8 +72,7 @@ void startTyping(MainWindowFixture& f, const QString& typed)
 {
     TForm1& w = f.start();
     f.open(f.officerFilePath);
-    const auto rows = w.ListView1->findItems(QStringLiteral("852"), Qt::MatchExactly, 0);
-    w.ListView1->setCurrentItem(rows.front());
+    f.select(852);
     w.Edit10->setText(typed);
 }
 
