@@ -1,9 +1,9 @@
 // The GBK boundary: code page 936 as Windows has it, user-defined areas included.
-#include "core/textconv/Gbk.h"
-
 #include <QByteArray>
 #include <QString>
 #include <gtest/gtest.h>
+
+#include "core/textconv/Gbk.h"
 
 namespace veltrane {
 namespace {
