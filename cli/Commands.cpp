@@ -15,12 +15,12 @@
 
 #include "cli/Console.h"
 #include "cli/Differences.h"
-#include "cli/Json.h"
 #include "cli/Reading.h"
+#include "core/common/FileIo.h"
 #include "core/common/IoError.h"
+#include "core/common/JsonText.h"
 #include "core/common/LocalPaths.h"
 #include "core/common/Messages.h"
-#include "core/common/RegularFile.h"
 #include "core/document/Backups.h"
 #include "core/document/BatchChange.h"
 #include "core/document/Changes.h"
@@ -303,8 +303,7 @@ int runExport(Invocation& in)
     }
     try {
         // A named pipe or a device would be replaced by a regular file, and the export lost.
-        requireRegularFile(path);
-        writeExportFile(path, document);
+        writeAtomically(path, document);
     } catch (const IoError& e) {
         throw Failure{aboutFile(path, QStringLiteral("无法写入（%1）").arg(e.text()))};
     }
@@ -380,7 +379,7 @@ int runImport(Invocation& in)
     }
     OfficerDocument document;
     openForWriting(document, path);
-    const FileBytes input = readWholeFile(inputPath, kMaxImportSize);
+    const FileBytes input = readInput(inputPath, kMaxImportSize);
     const CodeTables& tables = in.tables();
 
     const ImportResult result = importOfficers(input.bytes, document.image(), tables, options);
@@ -399,12 +398,12 @@ int runImport(Invocation& in)
     int changedOfficers = 0;
     for (const ImportedOfficer& o : result.officers) {
         const int slot = slotOfOfficer(o.number);
-        const std::vector<Difference> diffs =
+        const std::vector<FieldChange> diffs =
             recordDifferences(o.number, document.image().record(slot), result.image.record(slot),
                               tables, before, after);
         changedOfficers += diffs.empty() ? 0 : 1;
-        for (const Difference& d : diffs) {
-            changes.append(differenceLine(d));
+        for (const FieldChange& d : diffs) {
+            changes.append(differenceLine(d, before));
         }
     }
     writeEdit(document, result.image, changes, changedOfficers, in.parser.isSet(kDryRun));
@@ -419,10 +418,10 @@ QStringList changeLines(const OfficerFile& before, const OfficerFile& after,
     const RosterNames rosterAfter(after, tables);
     QStringList out;
     for (const int slot : changedSlots(before, after)) {
-        for (const Difference& d :
+        for (const FieldChange& d :
              recordDifferences(officerOfSlot(slot), before.record(slot), after.record(slot), tables,
                                rosterBefore, rosterAfter)) {
-            out.append(differenceLine(d));
+            out.append(differenceLine(d, rosterBefore));
         }
     }
     return out;
@@ -590,15 +589,16 @@ int runDiff(Invocation& in)
 {
     FileBytes a;
     FileBytes b;
-    readOfficerImage(in.args[0], &a);
+    const OfficerFile imageA = readOfficerImage(in.args[0], &a);
     readOfficerImage(in.args[1], &b);
-    const std::vector<Difference> diffs = fileDifferences(a.bytes, b.bytes, in.tables());
+    const std::vector<FieldChange> diffs = fileDifferences(a.bytes, b.bytes, in.tables());
     if (in.parser.isSet(kJson)) {
         writeOut(differencesJson(diffs));
     } else {
+        const RosterNames rosterA(imageA, in.tables());
         QStringList out;
-        for (const Difference& d : diffs) {
-            out.append(differenceLine(d));
+        for (const FieldChange& d : diffs) {
+            out.append(differenceLine(d, rosterA));
         }
         writeOut(lines(out));
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/officerfile/FieldMeaning.h"
 #include "core/officerfile/OfficerRecord.h"
 #include "core/textconv/CodeTables.h"
 #include "core/textconv/Gbk.h"
@@ -463,6 +464,12 @@ TypedTextFit biographyFit(const QString& text, qsizetype size, const CodeTables&
     QString crlf = text;
     crlf.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     return nameFit(crlf, size, tables);
+}
+
+TypedTextFit textFit(const QString& text, const FieldMeaning& m, const CodeTables& tables)
+{
+    return m.kind == Meaning::Name ? nameFit(text, m.field.size, tables)
+                                   : biographyFit(text, m.field.size, tables);
 }
 
 } // namespace veltrane
