@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QHash>
+
 #include "core/exchange/FieldText.h"
 #include "core/officerfile/OfficerText.h"
 #include "core/officerfile/StoreError.h"
@@ -146,17 +148,40 @@ void Importer::storeNumber(const Place& at, OfficerRecord work, const FieldMeani
     set(work, m, int(value));
 }
 
+namespace {
+
+// For each field's list: each item text, the item that has it and how many items have it.
+struct ItemOfText
+{
+    int item = -1;
+    int count = 0;
+};
+
+const QHash<QString, ItemOfText>& itemsOf(const FieldMeaning& m)
+{
+    static const std::vector<QHash<QString, ItemOfText>> lists = [] {
+        std::vector<QHash<QString, ItemOfText>> out(std::size(kFieldMeanings));
+        for (std::size_t f = 0; f < out.size(); ++f) {
+            const FieldMeaning& list = kFieldMeanings[f];
+            for (std::size_t i = 0; i < list.items.size(); ++i) {
+                ItemOfText& e = out[f][list.items[i].toString()];
+                e.item = int(i);
+                ++e.count;
+            }
+        }
+        return out;
+    }();
+    return lists[std::size_t(&m - std::begin(kFieldMeanings))];
+}
+
+} // namespace
+
 void Importer::storeItem(const Place& at, OfficerRecord work, const FieldMeaning& m,
                          const QString& text)
 {
-    int found = -1;
-    int count = 0;
-    for (std::size_t i = 0; i < m.items.size(); ++i) {
-        if (m.items[i] == text) {
-            found = int(i);
-            ++count;
-        }
-    }
+    const ItemOfText e = itemsOf(m).value(text);
+    const int found = e.item;
+    const int count = e.count;
     if (count == 0) {
         report(at, labelOf(m), text, QStringLiteral("不是列表中的一项"));
     } else if (count > 1) {

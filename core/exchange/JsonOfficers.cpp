@@ -460,10 +460,25 @@ void applyJson(Importer& in, const Place& at, OfficerRecord work, const FieldMea
 void importJsonOfficer(Importer& in, const QJsonObject& o, int entry,
                        const QList<JsonTextProblem>& flagged)
 {
-    static const QHash<QString, Field> fields = [] {
-        QHash<QString, Field> out;
+    // Each field by its key, with its meanings found once (meaningOf searches the table).
+    struct NamedField
+    {
+        Field field;
+        const FieldMeaning* meaning = nullptr;                       // of a field of one meaning
+        std::array<const FieldMeaning*, kRelationEntries> entries{}; // of a list of officers
+    };
+    static const QHash<QString, NamedField> fields = [] {
+        QHash<QString, NamedField> out;
         for (const Field& f : allFields) {
-            out.insert(fieldName(f), f);
+            NamedField named{f};
+            if (isRelationList(f)) {
+                for (int e = 0; e < kRelationEntries; ++e) {
+                    named.entries[std::size_t(e)] = &meaningOf(relationEntry(f, e));
+                }
+            } else if (!isDebateSkills(f)) {
+                named.meaning = &meaningOf(f);
+            }
+            out.insert(fieldName(f), named);
         }
         return out;
     }();
@@ -496,9 +511,9 @@ void importJsonOfficer(Importer& in, const QJsonObject& o, int entry,
         // Named as the other problems of the key are: a field by its label.
         QString field = p.key;
         if (const auto f = fields.constFind(p.key); f != fields.cend()) {
-            field = isDebateSkills(*f)    ? kDebateSkillsLabel.toString()
-                    : !isRelationList(*f) ? labelOf(meaningOf(*f))
-                                          : field;
+            field = isDebateSkills(f->field)    ? kDebateSkillsLabel.toString()
+                    : !isRelationList(f->field) ? labelOf(*f->meaning)
+                                                : field;
         }
         in.report(at, field, p.value, whyOf(p));
     }
@@ -527,7 +542,7 @@ void importJsonOfficer(Importer& in, const QJsonObject& o, int entry,
             in.report(at, key, jsonText(v), QStringLiteral("不是武将的字段"));
             continue;
         }
-        const Field& f = *found;
+        const Field& f = found->field;
         if (isRelationList(f)) {
             const QJsonArray list = v.toArray();
             if (!v.isArray() || list.size() > kRelationEntries) {
@@ -536,7 +551,7 @@ void importJsonOfficer(Importer& in, const QJsonObject& o, int entry,
                 continue;
             }
             for (int e = 0; e < kRelationEntries; ++e) {
-                const FieldMeaning& m = meaningOf(relationEntry(f, e));
+                const FieldMeaning& m = *found->entries[std::size_t(e)];
                 const QJsonValue entryValue = e < list.size() ? list[e] : QJsonValue();
                 if (!sameJson(entryValue, in.startText(from, m, TextDialect::Json))) {
                     applyJson(in, at, work, m, entryValue);
@@ -553,14 +568,15 @@ void importJsonOfficer(Importer& in, const QJsonObject& o, int entry,
                 in.report(at, kDebateSkillsLabel.toString(), jsonText(v),
                           QStringLiteral("须是舌战特技的列表，例如 [\"大喝\", \"逆上\"]"));
             } else {
+                // In the export's order they are equal as they stand.
                 const QStringList had = debateTexts(readU8(from, debateSkills));
-                if (QSet<QString>(texts.begin(), texts.end()) !=
-                    QSet<QString>(had.begin(), had.end())) {
+                if (texts != had && QSet<QString>(texts.begin(), texts.end()) !=
+                                        QSet<QString>(had.begin(), had.end())) {
                     in.storeDebate(at, work, texts, jsonText(v));
                 }
             }
         } else {
-            const FieldMeaning& m = meaningOf(f);
+            const FieldMeaning& m = *found->meaning;
             if (!sameJson(v, in.startText(from, m, TextDialect::Json))) {
                 applyJson(in, at, work, m, v);
             }

@@ -345,6 +345,10 @@ QString showName(std::span<const std::uint8_t> field, const CodeTables& tables)
 
 ShownBiography shownBiography(std::span<const std::uint8_t> field, const CodeTables& tables)
 {
+    // An empty biography, as most unnamed slots have: zeros show as nothing.
+    if (std::all_of(field.begin(), field.end(), [](std::uint8_t b) { return b == 0; })) {
+        return {};
+    }
     std::string shown;
     shown.reserve(field.size());
     walkHalves(
