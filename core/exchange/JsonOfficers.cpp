@@ -116,7 +116,8 @@ public:
 private:
     void value(ConstOfficerRecord rec, const FieldMeaning& m)
     {
-        if (!repeats(m)) {
+        // A reference is a bare number here (or null): only a list item's text is worth keeping.
+        if (!repeats(m) || m.kind == Meaning::Officer) {
             appendJson(out_, fieldText(rec, m, TextDialect::Json, tables_));
             return;
         }
