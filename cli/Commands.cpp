@@ -621,13 +621,19 @@ int runCheck(Invocation& in)
             failed = true;
             continue;
         }
+        // Each line is aboutFile(path, label + text); the path's part is made once per file.
+        const QString prefix = aboutFile(path, QString());
         QString out;
         for (const Problem& p : fileProblems(file.bytes, tables, image)) {
             if (errorsOnly && p.severity != Severity::Error) {
                 continue;
             }
             ++(p.severity == Severity::Error ? found.errors : found.warnings);
-            out += aboutFile(path, severityLabel(p.severity).toString() + u' ' + p.text) + u'\n';
+            out += prefix;
+            out += severityLabel(p.severity);
+            out += u' ';
+            out += p.text;
+            out += u'\n';
         }
         writeOut(out);
     }
