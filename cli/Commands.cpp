@@ -15,9 +15,10 @@
 
 #include "cli/Console.h"
 #include "cli/Differences.h"
-#include "cli/Json.h"
 #include "cli/Reading.h"
+#include "core/common/FileIo.h"
 #include "core/common/IoError.h"
+#include "core/common/JsonText.h"
 #include "core/common/LocalPaths.h"
 #include "core/common/Messages.h"
 #include "core/common/RegularFile.h"
@@ -337,8 +338,7 @@ int runExport(Invocation& in)
     }
     try {
         // A named pipe or a device would be replaced by a regular file, and the export lost.
-        requireRegularFile(path);
-        writeExportFile(path, document);
+        writeAtomically(path, document);
     } catch (const IoError& e) {
         throw Failure{aboutFile(path, QStringLiteral("无法写入（%1）").arg(e.text()))};
     }
@@ -415,7 +415,7 @@ int runImport(Invocation& in)
     }
     OfficerDocument document;
     openForWriting(document, path);
-    const FileBytes input = readWholeFile(inputPath, kMaxImportSize);
+    const FileBytes input = readInput(inputPath, kMaxImportSize);
     const CodeTables& tables = in.tables();
 
     const ImportResult result = importOfficers(input.bytes, document.image(), tables, options);
@@ -434,12 +434,12 @@ int runImport(Invocation& in)
     int changedOfficers = 0;
     for (const ImportedOfficer& o : result.officers) {
         const int slot = slotOfOfficer(o.number);
-        const std::vector<Difference> diffs =
+        const std::vector<FieldChange> diffs =
             recordDifferences(o.number, document.image().record(slot), result.image.record(slot),
                               tables, before, after);
         changedOfficers += diffs.empty() ? 0 : 1;
-        for (const Difference& d : diffs) {
-            changes.append(differenceLine(d));
+        for (const FieldChange& d : diffs) {
+            changes.append(differenceLine(d, before));
         }
     }
     writeEdit(document, result.image, changes, changedOfficers, in.parser.isSet(kDryRun));
@@ -454,10 +454,10 @@ QStringList changeLines(const OfficerFile& before, const OfficerFile& after,
     const RosterNames rosterAfter(after, tables);
     QStringList out;
     for (const int slot : changedSlots(before, after)) {
-        for (const Difference& d :
+        for (const FieldChange& d :
              recordDifferences(officerOfSlot(slot), before.record(slot), after.record(slot), tables,
                                rosterBefore, rosterAfter)) {
-            out.append(differenceLine(d));
+            out.append(differenceLine(d, rosterBefore));
         }
     }
     return out;
@@ -625,15 +625,16 @@ int runDiff(Invocation& in)
 {
     FileBytes a;
     FileBytes b;
-    readOfficerImage(in.args[0], &a);
+    const OfficerFile imageA = readOfficerImage(in.args[0], &a);
     readOfficerImage(in.args[1], &b);
-    const std::vector<Difference> diffs = fileDifferences(a.bytes, b.bytes, in.tables());
+    const std::vector<FieldChange> diffs = fileDifferences(a.bytes, b.bytes, in.tables());
     if (in.parser.isSet(kJson)) {
         writeOut(differencesJson(diffs));
     } else {
+        const RosterNames rosterA(imageA, in.tables());
         QStringList out;
-        for (const Difference& d : diffs) {
-            out.append(differenceLine(d));
+        for (const FieldChange& d : diffs) {
+            out.append(differenceLine(d, rosterA));
         }
         writeOut(lines(out));
     }
@@ -656,13 +657,19 @@ int runCheck(Invocation& in)
             failed = true;
             continue;
         }
+        // Each line is aboutFile(path, label + text); the path's part is made once per file.
+        const QString prefix = aboutFile(path, QString());
         QString out;
         for (const Problem& p : fileProblems(file.bytes, tables, image)) {
             if (errorsOnly && p.severity != Severity::Error) {
                 continue;
             }
             ++(p.severity == Severity::Error ? found.errors : found.warnings);
-            out += aboutFile(path, severityLabel(p.severity).toString() + u' ' + p.text) + u'\n';
+            out += prefix;
+            out += severityLabel(p.severity);
+            out += u' ';
+            out += p.text;
+            out += u'\n';
         }
         writeOut(out);
     }

@@ -5,70 +5,30 @@
 #include <cstring>
 
 #include <QFile>
-#include <QFileInfo>
 
 #include "cli/Console.h"
+#include "core/common/FileIo.h"
 #include "core/common/IoError.h"
 #include "core/common/RegularFile.h"
 
 namespace veltrane::cli {
 
-namespace {
-
-// Reads until the end or `most` bytes. The buffer starts at what the file says it holds (one
-// byte more, to see whether it grew) rather than at `most`: a check of 100 files would otherwise
-// take and give back 64 MiB for each. Standard input has no size and grows its buffer as it goes.
-QByteArray readUpTo(QFile& f, qint64 most)
+FileBytes readInput(const QString& path, qint64 limit)
 {
-    constexpr qint64 kFirstPipeChunk = 64 * 1024;
-    const qint64 expected = f.isSequential() ? kFirstPipeChunk : f.size() + 1;
-    QByteArray bytes(qsizetype(std::clamp<qint64>(expected, 1, most)), Qt::Uninitialized);
-    qint64 got = 0;
-    while (got < most) {
-        if (got == bytes.size()) {
-            bytes.resize(qsizetype(std::min(most, got * 2)));
+    try {
+        if (path == QLatin1String("-")) {
+            QFile f;
+            if (!f.open(stdin, QIODevice::ReadOnly)) {
+                throw Failure{aboutFile(QStringLiteral("-"), f.errorString())};
+            }
+            return FileBytes{path, readWhole(f, limit, path)};
         }
-        const qint64 n = f.read(bytes.data() + got, bytes.size() - got);
-        if (n <= 0) {
-            break; // the end, or an error the caller reads from the file
-        }
-        got += n;
+        return FileBytes{path, readWhole(path, limit)};
+    } catch (const FileReadError& e) {
+        throw Failure{aboutFile(path, QStringLiteral("无法读取（%1）").arg(e.text()))};
+    } catch (const IoError& e) {
+        throw failureOf(e); // not a regular file, too large
     }
-    bytes.truncate(qsizetype(got));
-    return bytes;
-}
-
-} // namespace
-
-FileBytes readWholeFile(const QString& path, qint64 limit)
-{
-    QFile f;
-    if (path == QLatin1String("-")) {
-        if (!f.open(stdin, QIODevice::ReadOnly)) {
-            throw Failure{aboutFile(QStringLiteral("-"), f.errorString())};
-        }
-    } else {
-        try {
-            requireRegularFile(path);
-        } catch (const IoError& e) {
-            throw failureOf(e);
-        }
-        f.setFileName(path);
-        if (!f.open(QIODevice::ReadOnly)) {
-            throw Failure{aboutFile(path, QStringLiteral("无法读取（%1）").arg(f.errorString()))};
-        }
-        if (f.size() > limit) {
-            throw Failure{aboutFile(path, QStringLiteral("文件过大（%1 字节）").arg(f.size()))};
-        }
-    }
-    QByteArray bytes = readUpTo(f, limit + 1);
-    if (f.error() != QFileDevice::NoError) {
-        throw Failure{aboutFile(path, QStringLiteral("无法读取（%1）").arg(f.errorString()))};
-    }
-    if (bytes.size() > limit) {
-        throw Failure{aboutFile(path, QStringLiteral("文件过大（超过 %1 字节）").arg(limit))};
-    }
-    return FileBytes{path, std::move(bytes)};
 }
 
 FileBytes readOfficerFileWhole(const QString& path)
@@ -80,7 +40,7 @@ FileBytes readOfficerFileWhole(const QString& path)
             throw failureOf(e);
         }
     }
-    return readWholeFile(path, kMaximumFileSize);
+    return readInput(path, kMaximumFileSize);
 }
 
 void requireOfficerFile(const FileBytes& file)

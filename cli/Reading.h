@@ -21,9 +21,9 @@ struct FileBytes
 // Reads the file at `path` whole and read-only (an officer file someone shared read-only can
 // still be listed, checked and compared). "-" reads standard input. Throws Failure naming the
 // file: missing, not a regular file, unreadable, larger than `limit`.
-FileBytes readWholeFile(const QString& path, qint64 limit);
+FileBytes readInput(const QString& path, qint64 limit);
 
-// readWholeFile for an officer file: one larger than kMaximumFileSize is refused with the
+// readInput for an officer file: one larger than kMaximumFileSize is refused with the
 // editor's message, before it is read.
 FileBytes readOfficerFileWhole(const QString& path);
 
@@ -31,7 +31,7 @@ FileBytes readOfficerFileWhole(const QString& path);
 void requireOfficerFile(const FileBytes& file);
 // The records of a file of at least kMinimumFileSize bytes.
 OfficerFile imageOf(const FileBytes& file);
-// readWholeFile, requireOfficerFile and imageOf in one.
+// readOfficerFileWhole, requireOfficerFile and imageOf in one.
 OfficerFile readOfficerImage(const QString& path, FileBytes* whole = nullptr);
 
 // An officer number 850 … 999; throws UsageError naming `what` otherwise.

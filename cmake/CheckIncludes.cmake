@@ -9,8 +9,9 @@ cmake_minimum_required(VERSION 3.25)
 set(core_may_include_common "")
 set(core_may_include_textconv common)
 set(core_may_include_officerfile textconv common)
-set(core_may_include_document officerfile textconv common)
-set(core_may_include_exchange document officerfile textconv common)
+# The change lists show a value as the exchange's FieldText writes it in the form's dialect.
+set(core_may_include_exchange officerfile textconv common)
+set(core_may_include_document exchange officerfile textconv common)
 set(core_may_include_game textconv common)
 
 set(may_include_cli core cli)

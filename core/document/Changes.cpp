@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "core/officerfile/OfficerText.h"
-#include "core/officerfile/Vocabularies.h"
-
 namespace veltrane {
 
 namespace {
@@ -37,13 +34,6 @@ bool fieldDiffers(ConstOfficerRecord a, ConstOfficerRecord b, const FieldMeaning
     return !std::equal(x.begin(), x.end(), y.begin());
 }
 
-QString itemText(const FieldMeaning& m, int value)
-{
-    const int item = itemOfValue(m, value);
-    // A value outside the list leaves the form's box empty; the number says more here.
-    return item >= 0 ? m.items[std::size_t(item)].toString() : QString::number(value);
-}
-
 } // namespace
 
 QString unshownBytesLabel()
@@ -51,35 +41,9 @@ QString unshownBytesLabel()
     return QStringLiteral("其他数据（表单不显示）");
 }
 
-QString fieldValueText(ConstOfficerRecord rec, const FieldMeaning& m, const CodeTables& tables,
-                       const RosterNames& roster)
+QString shownOnOneLine(QString text, QStringView marker)
 {
-    switch (m.kind) {
-    case Meaning::CommitMarker:
-    case Meaning::Portrait:
-    case Meaning::Number8:
-    case Meaning::Number16:
-        return QString::number(storedValue(rec, m));
-    case Meaning::Choice:
-    case Meaning::Skill:
-    case Meaning::Aptitude:
-        return itemText(m, storedValue(rec, m));
-    case Meaning::Officer: {
-        const int value = storedValue(rec, m);
-        const int item = itemOfValue(m, value);
-        if (item == kNoOfficerItem) {
-            return roster.name(kNoOfficer);
-        }
-        return roster.numbered(value);
-    }
-    case Meaning::DebateBit:
-        return (readU8(rec, m.field) & m.mask) != 0 ? QStringLiteral("有") : QStringLiteral("无");
-    case Meaning::Name:
-        return showName(bytesOf(rec, m.field), tables);
-    case Meaning::Biography:
-        return showBiography(bytesOf(rec, m.field), tables);
-    }
-    return {};
+    return text.replace(QLatin1Char('\n'), marker.toString());
 }
 
 std::vector<FieldChange> fieldChanges(int number, ConstOfficerRecord before,
@@ -96,7 +60,7 @@ std::vector<FieldChange> fieldChanges(int number, ConstOfficerRecord before,
             continue;
         }
         rows.push_back({number, m.label.toString(), fieldValueText(before, m, tables, beforeRoster),
-                        fieldValueText(after, m, tables, afterRoster)});
+                        fieldValueText(after, m, tables, afterRoster), &m});
     }
     int unshown = 0;
     for (std::size_t i = 0; i < kRecordSize; ++i) {

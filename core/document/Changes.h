@@ -2,10 +2,13 @@
 // uses: the change view, the restore preview and the command-line diff all list these rows.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <QString>
+#include <QStringView>
 
+#include "core/exchange/FieldText.h"
 #include "core/officerfile/FieldMeaning.h"
 #include "core/officerfile/OfficerFile.h"
 #include "core/officerfile/RosterNames.h"
@@ -14,24 +17,37 @@ namespace veltrane {
 
 class CodeTables;
 
-// One changed field of one officer: its label as the form shows it, and its value before and
-// after as the form would show it (numbers, item texts, names, "850 秦岚" for a reference).
+// Where a change lies: in an officer's record, or, in a comparison of two whole files, in the
+// file's header, in the bytes after the records, or in the file's size.
+enum class ChangePlace : std::uint8_t { Officer, Header, Tail, Size };
+
+// One change: one changed field of one officer, with its label as the form shows it and its
+// value before and after as the form would show it (numbers, item texts, names, "850 秦岚" for a
+// reference); or a run of bytes no field names. Every list of what changed is of these: the
+// change view, the import and restore previews, the command-line tool's diff and edits.
 struct FieldChange
 {
-    int number; // the officer's number, 850 … 999
+    int number; // the officer's number, 850 … 999; 0 for a change outside the records
     QString label;
     QString before;
     QString after;
+    // The field, null for bytes no field of the form names: the row of unshown bytes
+    // (unshownBytesLabel) or a run of bytes.
+    const FieldMeaning* meaning = nullptr;
+    ChangePlace place = ChangePlace::Officer;
+    // A run of bytes (FileDifferences), from the record's first byte or the file's: `label` is
+    // empty, `before` and `after` are the bytes' hexadecimal digits. 0 for every other row.
+    qsizetype offset = 0;
+    qsizetype length = 0;
 };
 
 // The label of the row that stands for bytes no field of the form shows (the editor never
 // writes them, but a restore or an import may).
 QString unshownBytesLabel();
 
-// The field's value as text: what the form's control would show for `rec`, with references
-// named by `roster`.
-QString fieldValueText(ConstOfficerRecord rec, const FieldMeaning& m, const CodeTables& tables,
-                       const RosterNames& roster);
+// `text` on one line, each line break shown as `marker` (a biography's breaks would make a row
+// of a list as tall as the text).
+QString shownOnOneLine(QString text, QStringView marker = u" ⏎ ");
 
 // The changed fields of officer `number` between two versions of its record, in the order of
 // the form's table; a row for unshown bytes comes last. References are named by the roster of

@@ -76,12 +76,11 @@ struct ImportProblem
     QString text() const;
 };
 
+// What changed is the one change list of core/document/Changes (fieldChanges, or
+// recordDifferences for every byte), between `file` and `image` at the officer's slot.
 struct ImportedOfficer
 {
-    int number = 0;                   // where it goes: its own number, or the target
-    std::vector<Field> changedFields; // fields whose bytes now differ from the file's, in
-                                      // the record layout's order
-    bool otherBytesChanged = false;   // bytes no field names differ (they came with "raw")
+    int number = 0; // where it goes: its own number, or the target
 };
 
 struct ImportResult
@@ -119,8 +118,8 @@ OfficerFormat detectFormat(QByteArrayView bytes);
 // The format a file name asks for by its suffix (.json, .csv, any case); nullopt for others.
 std::optional<OfficerFormat> formatOfFileName(QStringView fileName);
 
-// Writes `bytes` to a new or replaced file at `path` atomically: the old file stays whole until
-// the new one is complete. Throws IoError.
+// Writes `bytes` to a new or replaced file at `path` atomically (writeAtomically of
+// core/common/FileIo): the old file stays whole until the new one is complete. Throws IoError.
 void writeExportFile(const QString& path, const QByteArray& bytes);
 
 } // namespace veltrane

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/officerfile/FieldMeaning.h"
 #include "core/officerfile/OfficerRecord.h"
 #include "core/textconv/CodeTables.h"
 #include "core/textconv/Gbk.h"
@@ -344,6 +345,10 @@ QString showName(std::span<const std::uint8_t> field, const CodeTables& tables)
 
 ShownBiography shownBiography(std::span<const std::uint8_t> field, const CodeTables& tables)
 {
+    // An empty biography, as most unnamed slots have: zeros show as nothing.
+    if (std::all_of(field.begin(), field.end(), [](std::uint8_t b) { return b == 0; })) {
+        return {};
+    }
     std::string shown;
     shown.reserve(field.size());
     walkHalves(
@@ -463,6 +468,12 @@ TypedTextFit biographyFit(const QString& text, qsizetype size, const CodeTables&
     QString crlf = text;
     crlf.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     return nameFit(crlf, size, tables);
+}
+
+TypedTextFit textFit(const QString& text, const FieldMeaning& m, const CodeTables& tables)
+{
+    return m.kind == Meaning::Name ? nameFit(text, m.field.size, tables)
+                                   : biographyFit(text, m.field.size, tables);
 }
 
 } // namespace veltrane

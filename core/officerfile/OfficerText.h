@@ -15,6 +15,7 @@
 namespace veltrane {
 
 class CodeTables;
+struct FieldMeaning;
 
 // A name is read from its field in two ways, and both are kept because each is what the user has
 // always seen in its place:
@@ -89,5 +90,8 @@ struct TypedTextFit
 
 TypedTextFit nameFit(const QString& text, qsizetype size, const CodeTables& tables);
 TypedTextFit biographyFit(const QString& text, qsizetype size, const CodeTables& tables);
+// The one rule for whether a text fits the name or biography field `m`, for the form while it
+// is typed and for an import, which refuses what does not fit instead of cutting it.
+TypedTextFit textFit(const QString& text, const FieldMeaning& m, const CodeTables& tables);
 
 } // namespace veltrane

@@ -82,7 +82,11 @@ QString RosterLookup::name(int number) const
 
 QString RosterLookup::numbered(int number) const
 {
-    return numberedText(number, [this](int n) { return name(n); });
+    auto it = numbered_.constFind(number);
+    if (it == numbered_.cend()) {
+        it = numbered_.insert(number, numberedText(number, [this](int n) { return name(n); }));
+    }
+    return *it;
 }
 
 } // namespace veltrane

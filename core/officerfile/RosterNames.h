@@ -6,6 +6,7 @@
 #include <array>
 #include <bitset>
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +51,8 @@ private:
     const CodeTables& tables_;
     mutable std::array<QString, kSlotCount> custom_;
     mutable std::bitset<kSlotCount> made_;
+    // An import compares every reference cell with its text: each number is made once.
+    mutable QHash<int, QString> numbered_;
 };
 
 } // namespace veltrane

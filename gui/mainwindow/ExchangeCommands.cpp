@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "core/common/FileIo.h"
 #include "core/common/IoError.h"
 #include "core/common/LocalPaths.h"
 #include "core/common/Messages.h"
@@ -66,19 +67,15 @@ std::optional<QString> droppedFile(const QMimeData* mime)
 // larger than any import takes is refused by its size before a byte of it is read.
 QByteArray readDocument(const QString& path)
 {
-    requireRegularFile(path);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        throw IoError(f.errorString(), path);
+    try {
+        return readWhole(path, kMaxImportSize);
+    } catch (const FileTooLarge& e) {
+        // The editor's words for it; a file that grew past the cap while read is as large as
+        // the cap and one byte.
+        throw IoError(
+            messages::tooLargeToImport(e.size() >= 0 ? e.size() : e.limit() + 1, kMaxImportSize),
+            path);
     }
-    if (f.size() > kMaxImportSize) {
-        throw IoError(messages::tooLargeToImport(f.size(), kMaxImportSize), path);
-    }
-    QByteArray bytes = f.read(kMaxImportSize + 1);
-    if (f.error() != QFileDevice::NoError) {
-        throw IoError(f.errorString(), path);
-    }
-    return bytes;
 }
 
 const QString kLastExportKey = QStringLiteral("export/lastFolder");

@@ -8,8 +8,10 @@
 #include <QCoreApplication>
 
 #include "FuzzSupport.h"
+#include "core/document/FileDifferences.h"
 #include "core/exchange/OfficerExchange.h"
 #include "core/officerfile/FieldMeaning.h"
+#include "core/officerfile/RosterNames.h"
 #include "core/officerfile/ValueCheck.h"
 #include "core/textconv/CodeTables.h"
 #include "tools/sample/SampleOfficers.h"
@@ -63,6 +65,17 @@ inline bool sameBytes(ConstOfficerRecord a, ConstOfficerRecord b, std::uint16_t 
     return std::equal(a.begin() + offset, a.begin() + offset + size, b.begin() + offset);
 }
 
+// The field of the record layout that holds the byte at `offset`.
+inline const Field& fieldAt(std::size_t offset)
+{
+    for (const Field& f : allFields) {
+        if (offset >= f.offset && offset < std::size_t(f.offset) + f.size) {
+            return f;
+        }
+    }
+    return allFields.front(); // every named byte lies in a field
+}
+
 // The invariants of one import of `named` (what the document names, worked out by the target).
 inline void checkImport(const ImportResult& r, const OfficerFile& file,
                         const std::vector<NamedOfficer>& named, const CodeTables& tables)
@@ -78,6 +91,8 @@ inline void checkImport(const ImportResult& r, const OfficerFile& file,
     FUZZ_CHECK(qsizetype(named.size()) == r.officers.size(),
                "an accepted document imports each of its officers once");
     std::set<int> imported;
+    const RosterNames rosterBefore(file, tables);
+    const RosterNames rosterAfter(r.image, tables);
     for (qsizetype i = 0; i < r.officers.size(); ++i) {
         const ImportedOfficer& o = r.officers[i];
         const NamedOfficer& n = named[std::size_t(i)];
@@ -86,9 +101,23 @@ inline void checkImport(const ImportResult& r, const OfficerFile& file,
         const ConstOfficerRecord before = file.record(slotOfOfficer(o.number));
         const ConstOfficerRecord after = r.image.record(slotOfOfficer(o.number));
 
+        // What the change list tells: the fields it names, and whether a run of bytes no field
+        // names (the debate skills' byte counts as its field's).
         std::set<std::uint16_t> reported;
-        for (const Field& f : o.changedFields) {
-            reported.insert(f.offset);
+        bool reportedOther = false;
+        for (const FieldChange& c :
+             recordDifferences(o.number, before, after, tables, rosterBefore, rosterAfter)) {
+            if (c.meaning) {
+                reported.insert(fieldAt(c.meaning->field.offset).offset);
+                continue;
+            }
+            for (qsizetype i = c.offset; i < c.offset + c.length; ++i) {
+                if (i == debateSkills.offset) {
+                    reported.insert(debateSkills.offset);
+                } else {
+                    reportedOther = true;
+                }
+            }
         }
         bool otherChanged = false;
         for (const Field& f : allFields) {
@@ -111,7 +140,7 @@ inline void checkImport(const ImportResult& r, const OfficerFile& file,
         for (const Range& p : preserved) {
             otherChanged |= !sameBytes(before, after, p.offset, p.size);
         }
-        FUZZ_CHECK(otherChanged == o.otherBytesChanged, "changes outside the fields are reported");
+        FUZZ_CHECK(otherChanged == reportedOther, "changes outside the fields are reported");
         FUZZ_CHECK(n.raw || !otherChanged, "bytes no field names change only through raw");
         if (!n.raw && !n.fields.contains(commitMarker.offset)) {
             FUZZ_CHECK(readU8(after, commitMarker) == kCommitted,

@@ -6,12 +6,11 @@
 
 #include <QColor>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
 
-#include "core/common/IoError.h"
+#include "core/common/FileIo.h"
 
 namespace veltrane::sample {
 
@@ -177,12 +176,7 @@ QByteArray ArchiveBuilder::bytes() const
 void ArchiveBuilder::writeTo(const QString& path) const
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    const QByteArray data = bytes();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size() ||
-        !f.flush()) {
-        throw IoError(f.errorString(), path);
-    }
+    writeWhole(path, bytes());
 }
 
 QImage drawSampleFace(int n)

@@ -7,10 +7,9 @@
 #include <stdexcept>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
-#include "core/common/IoError.h"
+#include "core/common/FileIo.h"
 #include "core/textconv/CodeTables.h"
 #include "core/textconv/Gbk.h"
 
@@ -156,12 +155,7 @@ QByteArray OfficerFileBuilder::bytes() const
 void OfficerFileBuilder::writeTo(const QString& path) const
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    const QByteArray data = bytes();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size() ||
-        !f.flush()) {
-        throw IoError(f.errorString(), path);
-    }
+    writeWhole(path, bytes());
 }
 
 QByteArray toGameText(const CodeTables& tables, const QString& text)

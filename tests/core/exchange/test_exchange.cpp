@@ -15,9 +15,11 @@
 #include <QStringDecoder>
 #include <gtest/gtest.h>
 
+#include "core/document/FileDifferences.h"
 #include "core/exchange/Csv.h"
 #include "core/exchange/OfficerExchange.h"
 #include "core/officerfile/FieldMeaning.h"
+#include "core/officerfile/RosterNames.h"
 #include "core/textconv/CodeTables.h"
 #include "core/textconv/Gbk.h"
 #include "support/CodeTableFixtures.h"
@@ -48,11 +50,27 @@ std::string problemsOf(const ImportResult& r)
     return out;
 }
 
-std::set<std::string> changedNames(const ImportedOfficer& o)
+// What the change list says the import did to officer `o` of `file`: the names of the fields it
+// names, "bytes" for each run of bytes no field names.
+std::set<std::string> changedNames(const ImportResult& r, const OfficerFile& file,
+                                   const ImportedOfficer& o)
 {
+    const int slot = slotOfOfficer(o.number);
+    const RosterNames before(file, test::shippedTables());
+    const RosterNames after(r.image, test::shippedTables());
     std::set<std::string> out;
-    for (const Field& f : o.changedFields) {
-        out.insert(std::string(f.name));
+    for (const FieldChange& c : recordDifferences(o.number, file.record(slot), r.image.record(slot),
+                                                  test::shippedTables(), before, after)) {
+        if (!c.meaning) {
+            out.insert("bytes");
+            continue;
+        }
+        for (const Field& f : allFields) {
+            const std::size_t at = c.meaning->field.offset;
+            if (at >= f.offset && at < std::size_t(f.offset) + f.size) {
+                out.insert(std::string(f.name));
+            }
+        }
     }
     return out;
 }
@@ -163,7 +181,10 @@ TEST_P(ExchangeRoundTrip, ThousandsOfRandomFilesComeBackByteForByte)
             << "file " << i << ": " << firstDifference(source, same.image).toStdString();
         ASSERT_EQ(same.officers.size(), kSlotCount);
         for (const ImportedOfficer& o : same.officers) {
-            ASSERT_TRUE(o.changedFields.empty() && !o.otherBytesChanged)
+            const int slot = slotOfOfficer(o.number);
+            ASSERT_TRUE(recordDifferences(o.number, source.record(slot), same.image.record(slot),
+                                          test::shippedTables(), RosterNames(), RosterNames())
+                            .empty())
                 << "file " << i << ", officer " << o.number;
         }
 
@@ -342,8 +363,8 @@ TEST_F(HandEdited, OneFieldChangedChangesThatFieldAloneAndCommitMarkerByTheRule)
                 const ConstOfficerRecord got = r.image.record(slotOfOfficer(kOfficer));
                 EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.begin()));
                 ASSERT_EQ(r.officers.size(), 1);
-                EXPECT_EQ(changedNames(r.officers[0]), changed);
-                EXPECT_FALSE(r.officers[0].otherBytesChanged);
+                // No run of bytes: those came only with raw, and raw brought them unchanged.
+                EXPECT_EQ(changedNames(r, file, r.officers[0]), changed);
                 // Every other officer as the file has it.
                 OfficerFile rest = r.image;
                 const OfficerRecord mine = rest.record(slotOfOfficer(kOfficer));
@@ -506,7 +527,7 @@ TEST_F(HandEdited, ASpreadsheetsSavedCopyReadsBackAndItsOneEditCounts)
     OfficerFile expected = file;
     writeU8(expected.record(slotOfOfficer(kOfficer)), leadership, 99);
     EXPECT_EQ(r.image, expected) << firstDifference(expected, r.image).toStdString();
-    EXPECT_EQ(changedNames(r.officers[1]), std::set<std::string>{"leadership"});
+    EXPECT_EQ(changedNames(r, file, r.officers[1]), std::set<std::string>{"leadership"});
 }
 
 TEST_F(HandEdited, AGbkFileWithoutByteOrderMarkReadsAsGbk)
