@@ -10,11 +10,12 @@ namespace veltrane {
 void TForm1::Button3Click()
 {
     handle([&] {
-        if (!Form3) {
+        TForm3* chooser = chooserWindow();
+        if (!chooser) {
             return;
         }
-        Form3->setPortraitUsers(portraitUsers(document_.image(), codeTables_));
-        Form3->open(this, currentPortrait_, [this](QDialog& d) { return dialogs_.exec(d); });
+        chooser->setPortraitUsers(portraitUsers(document_.image(), codeTables_));
+        chooser->open(this, currentPortrait_, [this](QDialog& d) { return dialogs_.exec(d); });
         scheduleFormCheck(); // a pick is an edit the form does not hold yet
         // Picked or not, the portrait box shows currentPortrait anew.
         drawCurrentPortrait();
