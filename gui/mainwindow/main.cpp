@@ -9,6 +9,7 @@
 #include "gui/about/Unit2.h"
 #include "gui/dialogs/Dialogs.h"
 #include "gui/dialogs/Guard.h"
+#include "gui/form/GroupFrameStyle.h"
 #include "gui/mainwindow/QtTranslation.h"
 #include "gui/mainwindow/ShownProbe.h"
 #include "gui/mainwindow/Unit1.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
+    veltrane::drawGroupFramesInBands();
     veltrane::installQtChinese(app);
     nameTheProgram();
     // The application id: the desktop file, the icons and the metainfo carry the same name.
