@@ -3,6 +3,8 @@
 // built in and nothing else), each launched the same way in the same iteration, so all three see
 // the same machine load. The editor starts from a program folder of its own (code tables, a setting
 // naming a generated game folder of 811 portraits), in a home folder of its own.
+#include <algorithm>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,8 +17,14 @@ using namespace veltrane;
 
 namespace {
 
-// Milliseconds from the launch to the "shown" line of a program run with VELTRANE_REPORT_SHOWN.
-double launchToShown(const QString& program, const QProcessEnvironment& env)
+struct Shown
+{
+    double ms = 0;   // from the launch to the "shown" line
+    int threads = 0; // the program's threads then, 0 where it cannot tell
+};
+
+// A program run with VELTRANE_REPORT_SHOWN, to its "shown" line.
+Shown launchToShown(const QString& program, const QProcessEnvironment& env)
 {
     QProcess process;
     process.setProcessEnvironment(env);
@@ -33,7 +41,13 @@ double launchToShown(const QString& program, const QProcessEnvironment& env)
         qFatal("%s did not report its window shown", qPrintable(program));
     }
     process.waitForFinished(10000);
-    return ms;
+    Shown shown{ms, 0};
+    for (const QByteArray& line : out.split('\n')) {
+        if (line.startsWith("threads ")) {
+            shown.threads = line.mid(8).toInt();
+        }
+    }
+    return shown;
 }
 
 // `moment` is VELTRANE_REPORT_SHOWN's value: "painted" times to the first frame drawn, "mapped"
@@ -66,12 +80,17 @@ void BM_StartUpBesideEmptyWindow(benchmark::State& state, const char* moment)
     double editorMs = 0;
     double emptyMs = 0;
     double bareMs = 0;
+    int editorThreads = 0;
+    int bareThreads = 0;
     for (auto _ : state) {
-        emptyMs += launchToShown(QStringLiteral(VELTRANE_EMPTY_WINDOW_PATH), env);
-        bareMs += launchToShown(QStringLiteral(VELTRANE_BARE_FORM_PATH), env);
-        const double shown = launchToShown(editor, env);
-        state.SetIterationTime(shown / 1e3);
-        editorMs += shown;
+        emptyMs += launchToShown(QStringLiteral(VELTRANE_EMPTY_WINDOW_PATH), env).ms;
+        const Shown bare = launchToShown(QStringLiteral(VELTRANE_BARE_FORM_PATH), env);
+        bareMs += bare.ms;
+        bareThreads = std::max(bareThreads, bare.threads);
+        const Shown shown = launchToShown(editor, env);
+        state.SetIterationTime(shown.ms / 1e3);
+        editorMs += shown.ms;
+        editorThreads = std::max(editorThreads, shown.threads);
     }
     const auto n = double(state.iterations());
     state.counters["editor_ms"] = editorMs / n;
@@ -79,6 +98,11 @@ void BM_StartUpBesideEmptyWindow(benchmark::State& state, const char* moment)
     state.counters["bare_form_ms"] = bareMs / n;
     state.counters["ratio"] = editorMs / emptyMs;
     state.counters["bare_form_ratio"] = bareMs / emptyMs;
+    // The target: the editor beside the bare form, its own work on top of the form's.
+    state.counters["editor_to_bare_form"] = editorMs / bareMs;
+    // The most threads either had running when it reported its window shown.
+    state.counters["editor_threads"] = editorThreads;
+    state.counters["bare_form_threads"] = bareThreads;
 }
 BENCHMARK_CAPTURE(BM_StartUpBesideEmptyWindow, painted, "painted")
     ->UseManualTime()

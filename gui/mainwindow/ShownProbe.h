@@ -1,13 +1,16 @@
 // For the start-up benchmark: with VELTRANE_REPORT_SHOWN set, a program prints "shown" once its
 // window has been exposed and painted, and ends; set to "mapped", it prints as soon as the window
-// system reports the window on screen, before the first paint. The editor and the benchmark's
-// reference windows use the same call, so all are timed to the same moment.
+// system reports the window on screen, before the first paint. Before "shown" it prints the
+// number of the process's threads at that moment ("threads 4") where the system tells it. The
+// editor and the benchmark's reference windows use the same call, so all are timed to the same
+// moment.
 #pragma once
 
 #include <cstdio>
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
@@ -48,6 +51,16 @@ protected:
 private:
     static void report()
     {
+        // The threads running at this moment, for the benchmark's count ("threads 4"): the
+        // kernel's count of this process, where it gives one.
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : status.readAll().split('\n')) {
+                if (line.startsWith("Threads:")) {
+                    std::printf("threads %d\n", line.mid(8).trimmed().toInt());
+                }
+            }
+        }
         std::fputs("shown\n", stdout);
         std::fflush(stdout);
         QCoreApplication::exit(0);

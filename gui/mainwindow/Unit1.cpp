@@ -1,6 +1,7 @@
 #include "gui/mainwindow/Unit1.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -188,6 +189,28 @@ void TForm1::attachWindows(TForm2* about, TForm3* chooser)
     Form3 = chooser;
 }
 
+void TForm1::makeWindowsOnDemand(std::function<TForm2*()> about, std::function<TForm3*()> chooser)
+{
+    makeAbout_ = std::move(about);
+    makeChooser_ = std::move(chooser);
+}
+
+TForm2* TForm1::aboutWindow()
+{
+    if (!Form2 && makeAbout_) {
+        Form2 = std::exchange(makeAbout_, nullptr)();
+    }
+    return Form2;
+}
+
+TForm3* TForm1::chooserWindow()
+{
+    if (!Form3 && makeChooser_) {
+        Form3 = std::exchange(makeChooser_, nullptr)();
+    }
+    return Form3;
+}
+
 void TForm1::connectControls()
 {
     // The list: a click or any change of the selection shows the selected officer.
@@ -204,7 +227,13 @@ void TForm1::connectControls()
 
 QPixmap TForm1::placeholder() const
 {
-    return Form3 ? Form3->placeholder() : placeholderPortrait();
+    if (Form3) {
+        return Form3->placeholder();
+    }
+    if (placeholder_.isNull()) {
+        placeholder_ = placeholderPortrait();
+    }
+    return placeholder_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -533,8 +562,8 @@ void TForm1::Button2Click()
 void TForm1::Button3Click()
 {
     handle([&] {
-        if (Form3) {
-            officer_->pickPortrait(*Form3, [this](QDialog& d) { return dialogs_.exec(d); });
+        if (TForm3* chooser = chooserWindow()) {
+            officer_->pickPortrait(*chooser, [this](QDialog& d) { return dialogs_.exec(d); });
         }
     });
 }
@@ -547,8 +576,8 @@ void TForm1::N11I1Click()
 void TForm1::A1Click()
 {
     handle([&] {
-        if (Form2) {
-            dialogs_.exec(*Form2);
+        if (TForm2* about = aboutWindow()) {
+            dialogs_.exec(*about);
         }
     });
 }

@@ -3,6 +3,7 @@
 // ShownOfficer, Finder). Its controls are the FormControls it derives from.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -67,6 +68,8 @@ public:
 
     // The About window and the portrait chooser, created after the main window.
     void attachWindows(TForm2* about, TForm3* chooser);
+    // Or made by these when first opened: neither is part of the first frame.
+    void makeWindowsOnDemand(std::function<TForm2*()> about, std::function<TForm3*()> chooser);
 
     // Opens the officer file named on the command line (the desktop passes the one the user
     // opened with the program) or dropped on the window; a failure shows its error box like the
@@ -235,6 +238,13 @@ private:
     bool shown_ = false;
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
+    std::function<TForm2*()> makeAbout_;
+    std::function<TForm3*()> makeChooser_;
+    // Form2 and Form3, made first when makeWindowsOnDemand() was called.
+    TForm2* aboutWindow();
+    TForm3* chooserWindow();
+    // The placeholder read once while there is no chooser to hold it.
+    mutable QPixmap placeholder_;
     // Unit1Relations.cpp: the relations window, made on first use; drawn anew while it is open
     // whenever the records change, and told which officer the form shows.
     RelationsWindow* relations_ = nullptr;

@@ -9,6 +9,7 @@
 #include "gui/about/Unit2.h"
 #include "gui/dialogs/Dialogs.h"
 #include "gui/dialogs/Guard.h"
+#include "gui/form/GroupFrameStyle.h"
 #include "gui/mainwindow/QtTranslation.h"
 #include "gui/mainwindow/ShownProbe.h"
 #include "gui/mainwindow/Unit1.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
+    veltrane::drawGroupFramesInBands();
     veltrane::installQtChinese(app);
     nameTheProgram();
     // The application id: the desktop file, the icons and the metainfo carry the same name.
@@ -78,18 +80,23 @@ int main(int argc, char** argv)
     if (!form1.startUpCompleted()) {
         return 0;
     }
-    auto* form2 = new veltrane::TForm2(&form1, [&dialogs](const QUrl& url) {
-        veltrane::guarded(dialogs, QApplication::activeModalWidget(),
-                          [&] { dialogs.openUrl(url); });
-    });
-    auto* form3 = new veltrane::TForm3(
-        form1.portraitIndex(), [&form1] { return form1.archivePath(); },
-        veltrane::placeholderPortrait(),
-        [&dialogs](const std::function<void()>& handler) {
-            veltrane::guarded(dialogs, QApplication::activeModalWidget(), handler);
+    // Made when first opened: neither is in the first frame.
+    form1.makeWindowsOnDemand(
+        [&form1, &dialogs] {
+            return new veltrane::TForm2(&form1, [&dialogs](const QUrl& url) {
+                veltrane::guarded(dialogs, QApplication::activeModalWidget(),
+                                  [&] { dialogs.openUrl(url); });
+            });
         },
-        &form1);
-    form1.attachWindows(form2, form3);
+        [&form1, &dialogs] {
+            return new veltrane::TForm3(
+                form1.portraitIndex(), [&form1] { return form1.archivePath(); },
+                form1.placeholder(),
+                [&dialogs](const std::function<void()>& handler) {
+                    veltrane::guarded(dialogs, QApplication::activeModalWidget(), handler);
+                },
+                &form1);
+        });
 
     form1.show();
     veltrane::ShownProbe::watch(form1);

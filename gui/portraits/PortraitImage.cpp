@@ -25,7 +25,13 @@ void drawPortrait(QLabel* image, std::optional<int> n, const QString& archivePat
         image->setPixmap(placeholder);
         return;
     }
-    image->setPixmap(QPixmap::fromImage(toImage(readPortrait(archivePath, *n))));
+    // The pixels are wrapped rather than copied into an image first: the pixmap converts them
+    // into its own format in one pass either way.
+    const PortraitPixels pixels = readPortrait(archivePath, *n);
+    static_assert(kBlockRowSize % 4 == 0, "QImage wants its lines 32-bit aligned");
+    const QImage wrapped(pixels.data(), kPortraitWidth, kPortraitHeight, int(kBlockRowSize),
+                         QImage::Format_RGB888);
+    image->setPixmap(QPixmap::fromImage(wrapped));
 }
 
 void showPortrait(QLabel* image, const QString& archivePath, const PortraitIndex& index,

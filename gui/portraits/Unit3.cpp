@@ -302,8 +302,7 @@ void TForm3::refreshPage()
             const auto cell = static_cast<std::size_t>(t - 1);
             const int n = index_.portraitList[static_cast<std::size_t>(k - 1)];
             drawPortrait(cellImages[cell], n, path, placeholder_);
-            cellLabels[cell]->setText(QString::number(n));
-            cellLabels[cell]->adjustSize();
+            showNumber(cellLabels[cell], QString::number(n));
             cellPortraits_[cell] = n;
             markUsers(cellImages[cell], n);
         }
@@ -321,10 +320,29 @@ void TForm3::showEmptyCell(int t)
 {
     const auto cell = static_cast<std::size_t>(t - 1);
     drawPortrait(cellImages[cell], std::nullopt, QString(), placeholder_);
-    cellLabels[cell]->clear();
-    cellLabels[cell]->adjustSize();
+    showNumber(cellLabels[cell], QString());
     cellPortraits_[cell] = kNoPosition;
     cellImages[cell]->setToolTip({});
+}
+
+void TForm3::showNumber(QLabel* label, const QString& number)
+{
+    label->setText(number);
+    // Sized to its caption as adjustSize() would: laying out the caption's text to measure it
+    // cost more than the label's picture, so each caption is measured once.
+    auto size = numberSizes_.find(number);
+    if (size == numberSizes_.end()) {
+        size = numberSizes_.insert(number, label->sizeHint());
+    }
+    label->resize(*size);
+}
+
+void TForm3::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) {
+        numberSizes_.clear();
+    }
+    QDialog::changeEvent(event);
 }
 
 QColor TForm3::userMarkColour()

@@ -8,6 +8,7 @@
 #include <map>
 
 #include <QDialog>
+#include <QHash>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
@@ -95,6 +96,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void FormCreate();
@@ -105,6 +107,8 @@ private:
     bool thumbnailKey(QWidget* image, const QKeyEvent* key);
     void focusCell(int t);
     void markUsers(QLabel* image, int n);
+    // A cell's number label shows `number` ("" for none), sized to it.
+    void showNumber(QLabel* label, const QString& number);
 
     const PortraitIndex& index_;
     std::function<QString()> archivePath_;
@@ -117,6 +121,9 @@ private:
     // Set while open() runs: where a pick goes.
     int* currentPortrait_ = nullptr;
     PortraitUsers users_;
+    // The size of each number label's caption as measured the first time it was shown; the
+    // labels share one font, whose change empties this.
+    QHash<QString, QSize> numberSizes_;
 };
 
 } // namespace veltrane

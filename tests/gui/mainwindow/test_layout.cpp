@@ -2,6 +2,7 @@
 // position, size and caption, the labels before the controls, the officer list's columns and
 // behaviour, the combo boxes, and the tab order of the top-level controls.
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <vector>
@@ -15,10 +16,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "gui/form/GroupFrameStyle.h"
 #include "gui/mainwindow/Unit1Layout.h"
 
 // Readable failure messages. File-local, so another test file's printers cannot clash at link.
@@ -424,6 +427,36 @@ TEST_F(MainFormLayout, TabOrderFollowsTheTopLevelControls)
         }
     }
     EXPECT_EQ(visited, expected);
+}
+
+} // namespace
+} // namespace veltrane
+
+namespace veltrane {
+namespace {
+
+// The group frames drawn in bands look exactly as the style draws them whole: the client area
+// with every control, pixel for pixel.
+TEST(GroupFrames, DrawnInBandsGivesTheSamePixelsAsTheStyle)
+{
+    const auto grabForm = [](QStyle* style) {
+        QWidget client;
+        client.setStyle(style);
+        client.setFixedSize(836, 602);
+        FormControls controls;
+        buildMainForm(&client, controls);
+        for (QWidget* child : client.findChildren<QWidget*>()) {
+            child->setStyle(style);
+        }
+        return client.grab().toImage();
+    };
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    GroupFrameStyle banded(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QImage whole = grabForm(fusion.get());
+    const QImage inBands = grabForm(&banded);
+    ASSERT_FALSE(whole.isNull());
+    ASSERT_EQ(whole.size(), inBands.size());
+    EXPECT_TRUE(whole == inBands) << "the frames drawn in bands differ from the style's";
 }
 
 } // namespace
