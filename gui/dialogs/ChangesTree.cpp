@@ -9,12 +9,6 @@ namespace {
 
 constexpr int kNumberRole = Qt::UserRole + 1;
 
-// A biography's line breaks would make its row as tall as the text.
-QString oneLine(QString text)
-{
-    return text.replace(QLatin1Char('\n'), QStringLiteral(" ⏎ "));
-}
-
 } // namespace
 
 ChangesTree::ChangesTree(const QString& before, const QString& after, Title title, QWidget* parent)
@@ -38,7 +32,8 @@ void ChangesTree::fill(const std::vector<FieldChange>& rows,
             officer->setData(0, kNumberRole, c.number);
             officers.append(officer);
         }
-        auto* field = new QTreeWidgetItem(officer, {c.label, oneLine(c.before), oneLine(c.after)});
+        auto* field = new QTreeWidgetItem(
+            officer, {c.label, shownOnOneLine(c.before), shownOnOneLine(c.after)});
         field->setData(0, kNumberRole, c.number);
     }
     if (title_ == Title::WithCount) {
