@@ -32,6 +32,7 @@
 #include <sys/resource.h>
 
 using namespace veltrane;
+using veltrane::test::clickOfficer;
 using veltrane::test::MainWindowFixture;
 using veltrane::test::readFile;
 using veltrane::test::ReadOnlyPath;
@@ -55,20 +56,11 @@ public:
         writeFile(path, original);
         w = &f.start();
         f.open(path);
-        select(kEdited);
+        clickOfficer(*w, kEdited);
         w->Edit10->setText(kLeadership); // "统率"
         w->Button1Click();
         committed = w->document().image();
         errorsBefore = f.dialogs.errors().size();
-    }
-
-    void select(int officerNumber)
-    {
-        const auto found =
-            w->ListView1->findItems(QString::number(officerNumber), Qt::MatchExactly, 0);
-        ASSERT_EQ(found.size(), 1);
-        w->ListView1->setCurrentItem(found.front());
-        w->ListView1Click();
     }
 
     std::vector<QString> newErrors() const
@@ -310,7 +302,7 @@ TEST(FileFaults, AWriteThatFailsPartWaySaysSoAndNamesTheBackup)
         listBackups(s.w->document().backupFolder(), QStringLiteral("MakeData.s11"));
     ASSERT_EQ(backups.size(), 1u);
     for (int officer : {850, 999}) {
-        s.select(officer);
+        clickOfficer(*s.w, officer);
         s.w->Edit10->setText(QStringLiteral("66"));
         s.w->Button1Click();
     }
@@ -372,8 +364,8 @@ TEST(ArchiveFaults, ArchiveRemovedAfterStartUp)
     ASSERT_TRUE(QFile::remove(s.w->archivePath()));
 
     // Showing an officer falls back to the placeholder without a word.
-    ASSERT_NO_FATAL_FAILURE(s.select(kEdited + 1));
-    ASSERT_NO_FATAL_FAILURE(s.select(kEdited));
+    ASSERT_NO_FATAL_FAILURE(clickOfficer(*s.w, kEdited + 1));
+    ASSERT_NO_FATAL_FAILURE(clickOfficer(*s.w, kEdited));
     EXPECT_TRUE(s.newErrors().empty());
     EXPECT_EQ(s.w->Image1->pixmap().toImage(), s.w->placeholder().toImage());
 

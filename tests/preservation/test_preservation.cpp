@@ -23,6 +23,7 @@
 #include "support/RandomOfficerFiles.h"
 
 using namespace veltrane;
+using veltrane::test::clickOfficer;
 using veltrane::test::MainWindowFixture;
 using veltrane::test::randomOfficerFile;
 using veltrane::test::readFile;
@@ -106,14 +107,6 @@ protected:
         writeFile(path, bytes);
         f.open(path);
     }
-    void select(int officerNumber)
-    {
-        const auto found =
-            w->ListView1->findItems(QString::number(officerNumber), Qt::MatchExactly, 0);
-        ASSERT_EQ(found.size(), 1);
-        w->ListView1->setCurrentItem(found.front());
-        w->ListView1Click();
-    }
     void expectNoErrorShown()
     {
         ASSERT_TRUE(f.dialogs.errors().empty()) << f.dialogs.errors().front().toStdString();
@@ -159,7 +152,7 @@ TEST_F(Preservation, CommittingEveryOfficerUntouchedChangesOnlyTheNormalisedByte
         const QByteArray bytes = randomOfficerFile(random);
         open(bytes);
         for (int n = kFirstOfficerNumber; n <= kLastOfficerNumber; ++n) {
-            ASSERT_NO_FATAL_FAILURE(select(n));
+            ASSERT_NO_FATAL_FAILURE(clickOfficer(*w, n));
             w->Button1Click();
         }
         ASSERT_NO_FATAL_FAILURE(expectNoErrorShown());
@@ -306,7 +299,7 @@ TEST_F(Preservation, EditingOneFieldChangesOnlyThatFieldAndTheCommittedRecord)
         }
         const Edit& e = *ofKind[random() % ofKind.size()];
         ++perKind[e.kind];
-        ASSERT_NO_FATAL_FAILURE(select(officerOfSlot(slot)));
+        ASSERT_NO_FATAL_FAILURE(clickOfficer(*w, officerOfSlot(slot)));
 
         QByteArray expected = bytes;
         std::uint8_t* rec = recordIn(expected, slot);
@@ -372,7 +365,7 @@ TEST_F(Preservation, EditingOneFieldChangesOnlyThatFieldAndTheCommittedRecord)
                 expected[at + k] = saved[at + k];
             }
             open(saved);
-            ASSERT_NO_FATAL_FAILURE(select(officerOfSlot(slot)));
+            ASSERT_NO_FATAL_FAILURE(clickOfficer(*w, officerOfSlot(slot)));
             const QString shown =
                 e.kind == Edit::Name ? (w->*e.edit)->text() : w->Memo1->toPlainText();
             EXPECT_EQ(shown, typed) << "file " << i << ", " << e.field.name;

@@ -12,7 +12,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 out=${2:-$root/docs/images}
-for tool in Xvfb openbox xdotool xprop xwininfo xclip import python3; do
+for tool in Xvfb openbox xdotool xprop xwininfo xclip import python3 flock; do
     command -v "$tool" >/dev/null || { echo "make_screenshots: $tool is missing" >&2; exit 1; }
 done
 [ -x "$build/bin/veltrane" ] || { echo "make_screenshots: no $build/bin/veltrane" >&2; exit 1; }
@@ -27,6 +27,9 @@ out=$(cd "$out" && pwd)
 # its save folder in the game's Proton prefix. The program keeps its setting beside itself, so it
 # runs from a copy of its folder. Nothing of the build or the user's own is touched.
 demo=/tmp/veltrane-demo
+# A second run at the same time would remove the first one's folder: it waits for the first.
+exec 9>"$demo.lock"
+flock -w 900 9 || { echo "make_screenshots: another run still uses $demo" >&2; exit 1; }
 if [ -e "$demo" ]; then
     [ -f "$demo/.made-by-make_screenshots" ] ||
         { echo "make_screenshots: $demo exists and is not ours" >&2; exit 1; }
