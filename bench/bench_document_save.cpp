@@ -77,7 +77,7 @@ void BM_SaveWithBackupAmong300(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         doc.load(folder.path);
-        doc.image().bytes()[std::size_t(n++ % 1000)] ^= 0xFF;
+        test::flipByte(doc, std::size_t(n++ % 1000));
         state.ResumeTiming();
         benchmark::DoNotOptimize(doc.changedElsewhere());
         doc.save();
