@@ -433,6 +433,11 @@ TEST(BackupWrites, AWriteCutShortSaysTheSystemsReason)
     EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << qPrintable(text);
     EXPECT_TRUE(QDir(dir.path()).isEmpty()) << "nothing is left behind";
 }
+#else
+TEST(BackupWrites, AWriteCutShortSaysTheSystemsReason)
+{
+    GTEST_SKIP() << "needs a file-size limit (setrlimit), which only POSIX systems have";
+}
 #endif
 
 TEST_F(BackupTest, WhatTheFileHoldsNowIsComparedWithTheLastLoadOrSave)
