@@ -320,6 +320,9 @@ TEST_F(BackupTest, TheNumberKeptComesFromTheUserSettings)
 
 TEST_F(BackupTest, OneFileReachedThroughALinkedFolderHasOneBackupFolder)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "QFile::link makes a .lnk shortcut on Windows, which paths do not go through";
+#endif
     // As a Proton prefix reaches the game's folder through a link.
     const QString linked = dir.filePath(QStringLiteral("prefix"));
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("SaveData")), linked));
