@@ -45,6 +45,10 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 
+# A Wine server started earlier without a display (the headless runs before this) keeps a desktop
+# process without one, which would take this program's windows: this run gets a server of its own.
+wineserver -k 2>/dev/null || true
+wineserver -w
 (cd "$program" && exec wine ./veltrane.exe "$(winpath "$demo/SaveData/MakeData.s11")") \
     >"$demo/veltrane.log" 2>&1 &
 app=$!
@@ -58,7 +62,8 @@ titled() {
     return 0
 }
 main=""
-for _ in $(seq 600); do
+# Wine's first start of a program in a prefix can take a minute (its desktop, its font cache).
+for _ in $(seq 1800); do
     main=$(titled 'Veltrane1.10 - MakeData.s11')
     [ -n "$main" ] && break
     sleep 0.1
