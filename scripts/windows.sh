@@ -8,8 +8,11 @@
 # minutes. The source is fetched through an apt configuration of our own, made from the
 # machine's configured bookworm entries; the machine's apt configuration is left alone.
 #
-#   scripts/windows.sh             build, test under Wine, package
-#   scripts/windows.sh --qt-only   only make sure the static Qt (and GoogleTest) are in the cache
+#   scripts/windows.sh                build, check the programs under Wine, package
+#   scripts/windows.sh --wine-tests   the same with the whole test suite cross-built and run under
+#                                     Wine (not part of ./test.sh yet: see the README's Windows
+#                                     section)
+#   scripts/windows.sh --qt-only      only make sure the static Qt (and GoogleTest) are in the cache
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -109,11 +112,17 @@ cmake --build "$host" -j "$jobs" --target veltrane_art veltrane_sample veltrane_
 export WINEPREFIX=${WINEPREFIX:-$cache/wineprefix} WINEDEBUG=${WINEDEBUG:--all}
 export QT_QPA_PLATFORM=offscreen
 out=$root/build-windows
+wine_tests=OFF
+[ "${1:-}" = "--wine-tests" ] && wine_tests=ON
+# With the tests, their discovery and ctest run each test program under Wine.
 "$qt/bin/qt-cmake" -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
-    -DVELTRANE_BENCH=OFF -DVELTRANE_TESTS=OFF -DVELTRANE_HOST_BIN="$host/bin" \
+    -DVELTRANE_BENCH=OFF -DVELTRANE_TESTS=$wine_tests -DVELTRANE_HOST_BIN="$host/bin" \
     -DCMAKE_CROSSCOMPILING_EMULATOR=wine
-cmake --build "$out" -j "$jobs" --target veltrane veltrane-cli
+# One Wine server for the whole run, instead of one started and stopped per test program.
+wineserver -p
+trap 'wineserver -k || true' EXIT
+cmake --build "$out" -j "$jobs"
 
 # A first check that the programs run: the command-line tool lists the sample file's officers.
 sample=$host/sample-game/SaveData/MakeData.s11
@@ -124,4 +133,78 @@ if [ "$listed" -ne 150 ]; then
     exit 1
 fi
 echo "veltrane-cli.exe under Wine: 150 officers listed"
-# Not yet: the test suite under Wine and the zip (see the README's Windows section).
+
+# The whole suite under Wine. What cannot mean anything on Windows (named pipes, /dev, POSIX
+# modes, file-size limits) skips itself and says why; everything else must pass.
+if [ "$wine_tests" = ON ]; then
+    log=$out/ctest-wine.log
+    status=0
+    ctest --test-dir "$out" -j "$jobs" --output-on-failure --timeout 300 >"$log" 2>&1 || status=$?
+    total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log")
+    skipped=$(grep -c '\*\*\*Skipped' "$log" || true)
+    failed=$(sed -n 's/.*, \([0-9]*\) tests failed out of.*/\1/p' "$log")
+    echo "Tests under Wine: $((total - skipped)) ran ($failed failed), $skipped skipped, of $total (see $log)"
+    [ "$status" -eq 0 ] || exit 1
+fi
+
+# The programs are what a Windows user expects: veltrane.exe a window program with its icon
+# and version record, veltrane-cli.exe a console program.
+scripts/check_windows_exe.sh "$out/bin/veltrane.exe" "$out/bin/veltrane-cli.exe"
+
+# The smoke run: the real veltrane.exe on Wine's own display driver under Xvfb.
+scripts/windows_smoke.sh "$out/bin" "$host"
+
+# The zip.
+version=$(sed -n 's/^project(Veltrane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=${version%.0}
+name=Veltrane-$version-windows-x64
+stage=$out/zip/$name
+rm -rf "$out/zip"
+mkdir -p "$stage/translations" "$stage/licenses" "$root/dist"
+cp "$out/bin/veltrane.exe" "$out/bin/veltrane-cli.exe" "$out/bin/jis2gbk.tbl" \
+    "$out/bin/jis2gbk-addon.tbl" "$stage/"
+x86_64-w64-mingw32-strip "$stage/veltrane.exe" "$stage/veltrane-cli.exe"
+cp "$(qtpaths6 --query QT_INSTALL_TRANSLATIONS)/qtbase_zh_CN.qm" "$stage/translations/"
+# A static Qt looks for its translations below its build prefix unless told otherwise.
+printf '[Paths]\r\nPrefix = .\r\nTranslations = translations\r\n' > "$stage/qt.conf"
+# Windows' Notepad reads UTF-8 with a byte-order mark and CR LF line ends everywhere.
+{ printf '\xEF\xBB\xBF'; sed 's/$/\r/' "$root/resources/windows/说明.txt"; } > "$stage/说明.txt"
+# The guide with its pictures, which 说明.txt points to.
+mkdir -p "$stage/docs/images"
+cp "$root/docs/使用说明.md" "$stage/docs/"
+cp "$root"/docs/images/*.png "$stage/docs/images/"
+
+# The licences the static link brings in: Qt's LGPL-3.0 (with the GPL-3.0 it builds on), the
+# libraries Qt bundles into the program, and the MinGW-w64 runtime.
+tarball=$(ls "$cache"/src/qt6-base_"$qtversion"*.orig.tar.xz | head -n 1)
+src=qtbase-everywhere-src-$qtversion
+licences=(LICENSES/LGPL-3.0-only.txt LICENSES/GPL-3.0-only.txt
+    src/3rdparty/zlib/LICENSE src/3rdparty/pcre2/LICENCE src/3rdparty/libpng/LICENSE
+    src/3rdparty/libjpeg/LICENSE src/3rdparty/libjpeg/ijg-license.txt
+    src/3rdparty/libjpeg/zlib-license.txt src/3rdparty/freetype/LICENSE.txt
+    src/3rdparty/freetype/docs/FTL.TXT src/3rdparty/harfbuzz-ng/COPYING
+    src/3rdparty/md4c/LICENSE.md src/3rdparty/double-conversion/LICENSE
+    src/3rdparty/tinycbor/LICENSE src/3rdparty/pixman/LICENSE src/3rdparty/easing/LICENSE)
+licencetmp=$(mktemp -d)
+tar -C "$licencetmp" -xJf "$tarball" "${licences[@]/#/$src/}"
+for f in "${licences[@]}"; do
+    case $f in
+        LICENSES/*) target=Qt-$(basename "$f") ;;
+        *) part=${f#src/3rdparty/}; target=${part%%/*}-$(basename "$f") ;;
+    esac
+    cp "$licencetmp/$src/$f" "$stage/licenses/$target"
+done
+rm -rf "$licencetmp"
+cp /usr/share/doc/mingw-w64-common/copyright "$stage/licenses/mingw-w64-runtime-copyright" 2>/dev/null ||
+    cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licenses/mingw-w64-runtime-copyright"
+cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/gcc-runtime-copyright"
+cp "$root/resources/windows/LICENSES.txt" "$stage/licenses/README.txt"
+rm -f "$root/dist/$name.zip"
+(cd "$out/zip" && zip -q -r -X "$root/dist/$name.zip" "$name")
+
+# The LGPL lets a user relink the program against a Qt of their own: the second zip holds the
+# program's own object files and libraries and the link commands that made the two programs.
+scripts/windows_relink_kit.sh "$out" "$qt" "$root/dist/$name-relink.zip"
+
+echo "dist/$name.zip: $(du -k "$root/dist/$name.zip" | cut -f1) KB"
+echo "dist/$name-relink.zip: $(du -k "$root/dist/$name-relink.zip" | cut -f1) KB"

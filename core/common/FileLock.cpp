@@ -3,6 +3,7 @@
 #include <thread>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 
 #ifdef _WIN32
@@ -20,7 +21,11 @@
 #endif
 
 #include "core/common/IoError.h"
+#include "core/common/Messages.h"
 #include "core/common/RegularFile.h"
+#ifdef _WIN32
+#include "core/common/WindowsError.h"
+#endif
 
 namespace veltrane {
 
@@ -39,19 +44,6 @@ QString heldElsewhere()
 // (Windows allows locks beyond the end); nobody reads or writes there, so only other lockers
 // meet it, which is the advisory lock wanted.
 constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
-
-// The system's text for a Windows error code (qt_error_string reads small codes as errno values).
-QString systemText(DWORD error)
-{
-    wchar_t* text = nullptr;
-    const DWORD n = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
-    const QString out = n > 0 ? QString::fromWCharArray(text, int(n)).trimmed()
-                              : QStringLiteral("Windows 错误 %1").arg(error);
-    ::LocalFree(text);
-    return out;
-}
 
 OVERLAPPED lockPlace()
 {
@@ -76,7 +68,12 @@ FileLock::FileLock(const QString& path, std::chrono::milliseconds wait)
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        throw IoError(systemText(::GetLastError()), path);
+        const DWORD error = ::GetLastError();
+        // The game keeps its file open without sharing it while it runs.
+        if (error == ERROR_SHARING_VIOLATION) {
+            throw IoError(messages::fileInUse(), path);
+        }
+        throw IoError(windowsErrorText(error), path);
     }
     for (;;) {
         OVERLAPPED place = lockPlace();
@@ -86,7 +83,7 @@ FileLock::FileLock(const QString& path, std::chrono::milliseconds wait)
         const DWORD error = ::GetLastError();
         if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) {
             ::CloseHandle(h);
-            throw IoError(systemText(error), path);
+            throw IoError(windowsErrorText(error), path);
         }
         if (deadline.hasExpired()) {
             ::CloseHandle(h);

@@ -18,7 +18,8 @@ public:
 
     // Takes the exclusive lock on the existing file at `path`, trying again until `wait` has
     // passed. Throws IoError naming the path: "另一个程序正在保存此文件" when another holder keeps
-    // it that long, the platform's text when the file cannot be opened.
+    // it that long, messages::fileInUse() when another program keeps the file open without sharing
+    // it (Windows), the platform's text when the file cannot be opened otherwise.
     explicit FileLock(const QString& path, std::chrono::milliseconds wait = kDefaultWait);
     ~FileLock();
     FileLock(const FileLock&) = delete;

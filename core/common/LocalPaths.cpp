@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "core/common/IoError.h"
@@ -168,6 +169,15 @@ QByteArray localBytesOf(const QString& path)
 bool isStandInPath(const QString& path)
 {
     return shownPath(path) != path;
+}
+
+QString userConfigFolder()
+{
+#ifdef Q_OS_WIN
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+#endif
 }
 
 void requireUsablePath(const QString& path)

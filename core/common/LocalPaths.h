@@ -38,6 +38,13 @@ bool isStandInForTheFile(const QString& path);
 // bytes of the name on Linux).
 QByteArray localBytesOf(const QString& path);
 
+// The user's folder for the program's own settings (and Qorvendal.ini when the program's folder
+// cannot be written): QStandardPaths' AppConfigLocation, ~/.config/Veltrane on Linux. On Windows
+// the backups' AppDataLocation instead, %APPDATA%\Veltrane, so that everything of the program's
+// lies in the one folder a player is told of; AppConfigLocation there is the local, not roaming,
+// %LOCALAPPDATA%.
+QString userConfigFolder();
+
 // Throws IoError("路径含有无法识别的字符", path) when `path` cannot name a file: nothing stands
 // there and its text holds U+FFFD or does not encode to bytes that decode to it again.
 void requireUsablePath(const QString& path);

@@ -26,6 +26,13 @@ inline QString notRegularFile()
     return QStringLiteral("不是普通文件");
 }
 
+// A save that cannot open the officer file for writing because another program (the game) keeps
+// it open without sharing it (Windows).
+inline QString fileInUse()
+{
+    return QStringLiteral("文件正被其他程序使用，请先关闭游戏后再保存。");
+}
+
 // A path whose text cannot name the file it was read from (bytes that are not UTF-8).
 inline QString unusablePath()
 {

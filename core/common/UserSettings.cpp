@@ -1,6 +1,6 @@
 #include "core/common/UserSettings.h"
 
-#include <QStandardPaths>
+#include "core/common/LocalPaths.h"
 
 namespace veltrane {
 
@@ -10,7 +10,7 @@ const QString kFileName = QStringLiteral("Veltrane.ini");
 
 QString userSettingsPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u'/' + kFileName;
+    return userConfigFolder() + u'/' + kFileName;
 }
 
 std::unique_ptr<QSettings> userSettings()

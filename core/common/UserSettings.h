@@ -8,8 +8,9 @@
 
 namespace veltrane {
 
-// The path of Veltrane.ini: QStandardPaths' AppConfigLocation + "/Veltrane.ini". Tests switch
-// QStandardPaths to its test mode, so this never points into the real home folder under a test.
+// The path of Veltrane.ini: userConfigFolder() (core/common/LocalPaths) + "/Veltrane.ini". Tests
+// switch QStandardPaths to its test mode, so this never points into the real home folder under a
+// test.
 QString userSettingsPath();
 
 // The settings file at userSettingsPath(), in INI format, written when the object goes.

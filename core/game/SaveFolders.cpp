@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QSettings>
 
 #include "core/game/PortraitArchive.h"
 
@@ -39,15 +40,34 @@ QString saveFolderOfUser(const QString& userFolder)
 
 } // namespace
 
-// Every Steam library once, however many roots link to it.
-QStringList steamLibraries(const QString& home)
+namespace {
+
+// The folders Steam installs itself to: on Windows the one its registry key names, on Linux those
+// of its packages below the home folder.
+QStringList steamRoots(const QString& home)
 {
-    const QStringList roots = {
+#ifdef Q_OS_WIN
+    Q_UNUSED(home);
+    const QSettings steam(QStringLiteral("HKEY_CURRENT_USER\\Software\\Valve\\Steam"),
+                          QSettings::NativeFormat);
+    const QString path = steam.value(QStringLiteral("SteamPath")).toString();
+    return path.isEmpty() ? QStringList() : QStringList{QDir::fromNativeSeparators(path)};
+#else
+    return {
         home + QStringLiteral("/.steam/steam"),
         home + QStringLiteral("/.steam/root"),
         home + QStringLiteral("/.local/share/Steam"),
         home + QStringLiteral("/.var/app/com.valvesoftware.Steam/.local/share/Steam"),
     };
+#endif
+}
+
+} // namespace
+
+// Every Steam library once, however many roots link to it.
+QStringList steamLibraries(const QString& home)
+{
+    const QStringList roots = steamRoots(home);
     QStringList libraries;
     QSet<QString> seen;
     const auto add = [&](const QString& path) {
@@ -75,7 +95,7 @@ QStringList steamLibraries(const QString& home)
 
 namespace {
 
-QString findInProton(const QString& home)
+[[maybe_unused]] QString findInProton(const QString& home)
 {
     for (const QString& library : steamLibraries(home)) {
         const QString compat = library + QStringLiteral("/steamapps/compatdata");
@@ -90,7 +110,7 @@ QString findInProton(const QString& home)
     return {};
 }
 
-QString findInWine(const QString& home, const QString& winePrefixEnv)
+[[maybe_unused]] QString findInWine(const QString& home, const QString& winePrefixEnv)
 {
     const QString prefix =
         winePrefixEnv.isEmpty() ? home + QStringLiteral("/.wine") : winePrefixEnv;
@@ -220,10 +240,17 @@ QString foundSaveDataFolder(const QString& documentsFolder, const QString& homeF
     if (isFolder(documentsSaveData)) {
         return documentsSaveData;
     }
+#ifdef Q_OS_WIN
+    // The game runs on this Windows itself and keeps its saves in the documents folder only.
+    Q_UNUSED(homeFolder);
+    Q_UNUSED(winePrefixEnv);
+    return {};
+#else
     if (QString found = findInProton(homeFolder); !found.isEmpty()) {
         return found;
     }
     return findInWine(homeFolder, winePrefixEnv);
+#endif
 }
 
 QString saveDataStartFolder(const QString& documentsFolder, const QString& homeFolder,
@@ -231,6 +258,28 @@ QString saveDataStartFolder(const QString& documentsFolder, const QString& homeF
 {
     const QString found = foundSaveDataFolder(documentsFolder, homeFolder, winePrefixEnv);
     return found.isEmpty() ? documentsFolder + u'/' + kSaveData : found;
+}
+
+QStringList retailGameFolders()
+{
+#ifdef Q_OS_WIN
+    QStringList folders;
+    for (const char* programs : {"ProgramFiles(x86)", "ProgramFiles"}) {
+        const QString root = QDir::fromNativeSeparators(qEnvironmentVariable(programs));
+        if (root.isEmpty()) {
+            continue;
+        }
+        for (const char* game : {"Koei/San11", "Koei/San11PK"}) {
+            const QString folder = root + u'/' + QLatin1String(game) + u'/';
+            if (!folders.contains(folder, Qt::CaseInsensitive)) {
+                folders << folder;
+            }
+        }
+    }
+    return folders;
+#else
+    return {};
+#endif
 }
 
 QString gameFolderBrowserStart(const QString& homeFolder)
@@ -242,6 +291,11 @@ QString gameFolderBrowserStart(const QString& homeFolder)
             if (QFileInfo(archivePath(folder)).isFile()) {
                 return folder;
             }
+        }
+    }
+    for (const QString& folder : retailGameFolders()) {
+        if (QFileInfo(archivePath(folder)).isFile()) {
+            return folder;
         }
     }
     return homeFolder;

@@ -10,26 +10,32 @@
 
 namespace veltrane {
 
-// documentsFolder + "/Koei/San11/SaveData" when that folder exists; otherwise the first
-// SaveData folder found inside a Proton prefix of the Steam libraries below homeFolder, then
-// inside the Wine prefix (winePrefixEnv, or ~/.wine when it is empty); otherwise
-// documentsFolder + "/Koei/San11/SaveData" all the same.
+// documentsFolder + "/Koei/San11/SaveData" when that folder exists; otherwise (not on Windows,
+// where the game keeps its saves there alone) the first SaveData folder found inside a Proton
+// prefix of the Steam libraries below homeFolder, then inside the Wine prefix (winePrefixEnv, or
+// ~/.wine when it is empty); otherwise documentsFolder + "/Koei/San11/SaveData" all the same.
 QString saveDataStartFolder(const QString& documentsFolder, const QString& homeFolder,
                             const QString& winePrefixEnv);
 
 // The library folders that a Steam libraryfolders.vdf lists, in file order.
 QStringList steamLibraryFolders(const QByteArray& vdf);
 
-// Every Steam library below homeFolder once: the folders Steam installs itself to and the
+// Every Steam library once: the folders Steam installs itself to (below homeFolder on Linux; on
+// Windows the one the registry value HKCU\Software\Valve\Steam\SteamPath names) and the
 // libraries their libraryfolders.vdf lists, in that order.
 QStringList steamLibraries(const QString& homeFolder);
+
+// Where a retail copy of the game installs itself (Windows: Koei\San11 and Koei\San11PK below
+// the program folders, each with a final '/'); none elsewhere.
+QStringList retailGameFolders();
 
 // saveDataStartFolder's search without its fallback: empty when no SaveData folder exists.
 QString foundSaveDataFolder(const QString& documentsFolder, const QString& homeFolder,
                             const QString& winePrefixEnv);
 
 // Where the game folder browser starts: the first steamapps/common/* folder of the Steam
-// libraries that holds the portrait archive (with a final '/'), otherwise homeFolder.
+// libraries that holds the portrait archive (with a final '/'), then the first retail game
+// folder that holds it, otherwise homeFolder.
 QString gameFolderBrowserStart(const QString& homeFolder);
 
 // The places the game folder browser offers beside its folders: the home folder (主文件夹), then

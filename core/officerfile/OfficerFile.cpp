@@ -9,7 +9,14 @@
 #include <QtGlobal>
 
 #ifdef Q_OS_WIN
+#include <string>
+
+#include <QDir>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <io.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,6 +25,9 @@
 #include "core/common/IoError.h"
 #include "core/common/Messages.h"
 #include "core/common/RegularFile.h"
+#ifdef Q_OS_WIN
+#include "core/common/WindowsError.h"
+#endif
 
 namespace veltrane {
 
@@ -42,10 +52,33 @@ void openExisting(QFile& f)
     }
 }
 
+#ifdef Q_OS_WIN
+// The game keeps its officer file open without sharing it for writing while it runs: Qt's open
+// would fail with the system's text, which does not say what to do. Any other failure is left to
+// that open to report.
+void requireNotHeldElsewhere(const QString& path)
+{
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    const HANDLE h = ::CreateFileW(native.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(h);
+    } else if (const DWORD error = ::GetLastError();
+               error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
+        throw IoError(messages::fileInUse(), path);
+    }
+}
+
+#endif
+
 // A file cut below an officer file's size since it was loaded is no longer that file: writing the
 // records into it would leave zeros where its header was.
 void openForWriting(QFile& f)
 {
+#ifdef Q_OS_WIN
+    requireNotHeldElsewhere(f.fileName());
+#endif
     openExisting(f);
     if (f.size() < static_cast<qint64>(kMinimumFileSize)) {
         throw IoError(messages::fileCut(), f.fileName());
@@ -56,7 +89,7 @@ void openForWriting(QFile& f)
 bool syncToDevice(QFile& f)
 {
 #ifdef Q_OS_WIN
-    return ::_commit(f.handle()) == 0;
+    return ::FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(f.handle()))) != 0;
 #else
     return ::fsync(f.handle()) == 0;
 #endif
@@ -151,7 +184,11 @@ void writeOfficerFile(const QString& path, const OfficerFile& file)
         throw PartlyWrittenError(f.errorString(), path);
     }
     if (!syncToDevice(f)) {
+#ifdef Q_OS_WIN
+        throw PartlyWrittenError(windowsErrorText(::GetLastError()), path);
+#else
         throw PartlyWrittenError(QString::fromLocal8Bit(std::strerror(errno)), path);
+#endif
     }
     f.close();
     if (f.error() != QFileDevice::NoError) {

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "core/document/Backups.h"
 #include "core/document/FileCheck.h"
 #include "core/exchange/OfficerExchange.h"
 #include "core/officerfile/OfficerRecord.h"
@@ -31,9 +32,11 @@
 #include "support/Watchdog.h"
 #include "tools/sample/SampleOfficers.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 using namespace veltrane;
 using veltrane::test::readFile;
@@ -101,7 +104,25 @@ protected:
     }
 
     QString path(const QString& name) const { return dir_.filePath(name); }
-    QString backupsRoot() const { return path(QStringLiteral("data/Veltrane/backups")); }
+#ifdef _WIN32
+    // The program's backups go to %APPDATA%\Veltrane\backups, which no variable moves: the
+    // sample's own folder there stands for all of them, removed again after the test.
+    void TearDown() override
+    {
+        QDir(backupsRoot()).removeRecursively();
+    }
+    QString backupsRoot() const
+    {
+        return backupFolderFor(QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA")) +
+                                   QStringLiteral("/Veltrane/backups"),
+                               sample_);
+    }
+#else
+    QString backupsRoot() const
+    {
+        return path(QStringLiteral("data/Veltrane/backups"));
+    }
+#endif
 
     static QString program()
     {
@@ -122,7 +143,10 @@ protected:
     }
 
     // Starts veltrane-cli with `args`, its backups and settings in the scratch folder.
-    void start(QProcess& p, const QStringList& args) const { launch(p, program(), args); }
+    void start(QProcess& p, const QStringList& args) const
+    {
+        launch(p, program(), args);
+    }
 
     void launch(QProcess& p, const QString& command, const QStringList& args) const
     {
@@ -240,6 +264,9 @@ TEST_F(Cli, ExportToAFileWritesWhatStandardOutputGets)
 // says what was written.
 TEST_F(Cli, StandardOutputThatFailsIsAFailure)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a POSIX shell to close standard output or send it to /dev/full";
+#else
     const QString doc = path(QStringLiteral("edit.json"));
     QByteArray edit = run({"export", sample_, "--officers", "850"}).out;
     edit.replace("\"leadership\": 88", "\"leadership\": 99");
@@ -281,12 +308,16 @@ TEST_F(Cli, StandardOutputThatFailsIsAFailure)
         << r.errText().toStdString();
     EXPECT_TRUE(r.errText().contains(QStringLiteral("标准输出：No space left on device")));
     EXPECT_NE(readFile(sample_), before);
+#endif
 }
 
 // -o takes a regular file (or where none is yet); a named pipe or a device is refused before
 // anything is opened, and "-" and /dev/stdout are standard output.
 TEST_F(Cli, ExportOutputMustBeARegularFile)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no named pipes or device nodes in the file system";
+#else
     const QString fifo = path(QStringLiteral("pipe.json"));
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     // A device of our own where we may make one: run as root, an export that replaced the device
@@ -325,6 +356,7 @@ TEST_F(Cli, ExportOutputMustBeARegularFile)
         EXPECT_EQ(r.out, plain.out);
     }
     EXPECT_EQ(snapshot(), before);
+#endif
 }
 
 // The officer file itself is no place for an export, however its path is spelt; an officer
@@ -373,6 +405,9 @@ TEST_F(Cli, ImportRefusesStandardInputAsTheOfficerFile)
 // read. Only a name that names nothing is "路径含有无法识别的字符".
 TEST_F(Cli, PathsThatAreNotUtf8)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "file names are UTF-16 on Windows, never undecodable bytes";
+#else
     const QString setUp = QStringLiteral("G=$(printf '\\310\\375\\271\\372'); ");
     ASSERT_EQ(
         shell(setUp + QStringLiteral("mkdir \"$G\" && cp \"$F\" \"$G/\" && cp \"$F\" \"$G.s11\""))
@@ -435,6 +470,7 @@ TEST_F(Cli, PathsThatAreNotUtf8)
     }
     ASSERT_EQ(backups.size(), 1);
     EXPECT_EQ(readFile(backups[0]), sampleBytes());
+#endif
 }
 
 // The sample file and a copy with one change of each kind diff can report.
@@ -612,9 +648,11 @@ TEST_F(Cli, BadOfficerFilesAreRefusedAndNothingIsWritten)
         {"a folder", folder, "不是普通文件"},
         {"far larger than an officer file", huge, "文件过大：1,073,741,824 字节"},
     };
+#ifndef _WIN32            // where a file's mode can take away reading
     if (geteuid() != 0) { // root reads it anyway
         bad.push_back({"unreadable", locked, "Permission denied"});
     }
+#endif
     const std::vector<std::function<QStringList(const QString&)>> commands = {
         [](const QString& f) {
             return QStringList{"list", f};
@@ -1082,10 +1120,19 @@ TEST_F(Cli, FilesAreReadWholeUpToTheCap)
     EXPECT_TRUE(refused.errText().contains(overCap + QStringLiteral(": 文件过大")))
         << refused.errText().toStdString();
 
+#ifdef _WIN32
+    // No shell: the same bytes through standard input.
+    const Ran pipedCap = run({"check", "-"}, readFile(atCap));
+#else
     const Ran pipedCap = shell(QStringLiteral("cat cap.s11 | \"$CLI\" check -"));
+#endif
     EXPECT_EQ(pipedCap.code, 1) << pipedCap.errText().toStdString();
     EXPECT_TRUE(pipedCap.outText().startsWith(QStringLiteral("-: ") + sizeNote(kCap)));
+#ifdef _WIN32
+    const Ran pipedOver = run({"check", "-"}, readFile(overCap));
+#else
     const Ran pipedOver = shell(QStringLiteral("cat over.s11 | \"$CLI\" check -"));
+#endif
     EXPECT_EQ(pipedOver.code, 2);
     EXPECT_TRUE(pipedOver.errText().contains(QStringLiteral("文件过大（超过 %1 字节）").arg(kCap)))
         << pipedOver.errText().toStdString();

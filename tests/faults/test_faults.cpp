@@ -29,7 +29,9 @@
 #include "support/FaultFiles.h"
 #include "support/MainWindowFixture.h"
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 using namespace veltrane;
 using veltrane::test::clickOfficer;
@@ -266,6 +268,7 @@ TEST(FileFaults, SaveInPlaceOnAFullDeviceNeedsNoRoomAndSucceeds)
     ASSERT_NO_FATAL_FAILURE(s.expectSaveSucceeds());
 }
 
+#ifndef _WIN32
 // Lets a write in this process run only up to `bytes` into any file (a short write, then "File
 // too large"), as a device failing part-way would.
 class FileSizeLimit
@@ -291,11 +294,15 @@ private:
     rlimit saved_{};
     void (*previousSignal_)(int) = nullptr;
 };
+#endif
 
 // The second save of a session fails after its first 60,000 bytes: 850's change is in the file,
 // 999's is not. The message says the file may be partly written and names the backup.
 TEST(FileFaults, AWriteThatFailsPartWaySaysSoAndNamesTheBackup)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a file-size limit (setrlimit), which only POSIX systems have";
+#else
     Session s;
     ASSERT_NO_FATAL_FAILURE(s.expectSaveSucceeds()); // takes the backup
     const auto backups =
@@ -328,6 +335,7 @@ TEST(FileFaults, AWriteThatFailsPartWaySaysSoAndNamesTheBackup)
 
     ASSERT_NO_FATAL_FAILURE(s.expectSaveSucceeds());
     EXPECT_EQ(leadershipOnDisk(999), 66);
+#endif
 }
 
 TEST(SettingsFaults, ReadOnlySettingsFolderShowsOneErrorAndKeepsTheRecords)

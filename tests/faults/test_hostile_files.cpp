@@ -21,7 +21,9 @@
 #include "support/MainWindowFixture.h"
 #include "support/Watchdog.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 using namespace veltrane;
 using veltrane::test::dropFile;
@@ -30,6 +32,7 @@ using veltrane::test::Watchdog;
 
 namespace {
 
+#ifndef _WIN32
 const QString kNotRegular = QStringLiteral("不是普通文件");
 
 void makeFifo(const QString& path)
@@ -56,11 +59,15 @@ void attachChooser(MainWindowFixture& f)
         return int(QDialog::Rejected);
     });
 }
+#endif
 
 } // namespace
 
 TEST(HostileFiles, ANamedPipeIsRefusedWithItsPathAndBlocksNothing)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no named pipes in the file system (mkfifo)";
+#else
     struct Case
     {
         const char* tag;
@@ -124,10 +131,14 @@ TEST(HostileFiles, ANamedPipeIsRefusedWithItsPathAndBlocksNothing)
         ASSERT_NO_FATAL_FAILURE(expectOneErrorNaming(f, path));
         EXPECT_EQ(f.window->archivePath(), f.gameFolder + "Media/face/San11Face00.fce");
     }
+#endif
 }
 
 TEST(HostileFiles, AnOfficerFileLinkedToADeviceIsRefusedAndTheOpenFileStays)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no /dev/zero or /dev/urandom to link to";
+#else
     for (const char* device : {"/dev/zero", "/dev/urandom"}) {
         SCOPED_TRACE(device);
         MainWindowFixture f;
@@ -144,6 +155,7 @@ TEST(HostileFiles, AnOfficerFileLinkedToADeviceIsRefusedAndTheOpenFileStays)
         EXPECT_TRUE(w.document().image() == before);
         EXPECT_EQ(w.ListView1->topLevelItemCount(), 150);
     }
+#endif
 }
 
 // 1 GiB with holes named MakeData.s11: refused at once with its size and path, before the
@@ -170,6 +182,9 @@ TEST(HostileFiles, AnOfficerFileOfAGigabyteIsRefusedWithItsSize)
 
 TEST(HostileFiles, ASettingsFileLinkedToDevZeroIsAnErrorNamingIt)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no /dev/zero to link to";
+#else
     MainWindowFixture f;
     const QString ini = f.programFolder + QStringLiteral("/Qorvendal.ini");
     ASSERT_TRUE(QFile::remove(ini));
@@ -197,4 +212,5 @@ TEST(HostileFiles, ASettingsFileLinkedToDevZeroIsAnErrorNamingIt)
     ASSERT_NO_FATAL_FAILURE(expectOneErrorNaming(f, ini));
     EXPECT_EQ(f.window->archivePath(), otherGame + QStringLiteral("Media/face/San11Face00.fce"));
     EXPECT_EQ(QFileInfo(ini).symLinkTarget(), QStringLiteral("/dev/zero"));
+#endif
 }

@@ -34,12 +34,23 @@ int main(int argc, char** argv)
     // The platform's options are split at colons, so on Windows the file is named without its
     // drive: made in the working folder, by a relative name.
 #ifdef Q_OS_WIN
-    QTemporaryFile screen(QStringLiteral("veltrane-screen-XXXXXX.json"));
+    // Named after the process rather than by QTemporaryFile, whose random name crashed some test
+    // programs of the static MinGW Qt under Wine in QRandomGenerator.
+    QFile screen(QStringLiteral("veltrane-screen-%1.json").arg(QCoreApplication::applicationPid()));
+    const struct Removal
+    {
+        QFile& file;
+        ~Removal() { file.remove(); }
+    } removal{screen};
 #else
     QTemporaryFile screen;
 #endif
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+#ifdef Q_OS_WIN
+    if ((platform.isEmpty() || platform == "offscreen") && screen.open(QIODevice::WriteOnly)) {
+#else
     if ((platform.isEmpty() || platform == "offscreen") && screen.open()) {
+#endif
         screen.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920,
             "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
         screen.flush();

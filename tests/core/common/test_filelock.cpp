@@ -11,7 +11,11 @@
 #include "core/common/IoError.h"
 #include "support/TempDir.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 namespace veltrane {
 namespace {
@@ -45,6 +49,22 @@ TEST(FileLock, WhatCannotBeLockedIsNamed)
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("missing.s11"));
+#ifdef _WIN32
+    // The system's own text, in the language of the Windows it runs on.
+    wchar_t text[512] = {};
+    ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                     ERROR_FILE_NOT_FOUND, 0, text, 512, nullptr);
+    const QString notFound = QString::fromWCharArray(text).trimmed();
+    // Windows has no named pipes in the file system to put in the file's place.
+    const struct
+    {
+        const char* tag;
+        QString path;
+        QString text;
+    } cases[] = {
+        {"missing", missing, notFound},
+    };
+#else
     const QString pipe = dir.filePath(QStringLiteral("pipe.s11"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const struct
@@ -56,6 +76,7 @@ TEST(FileLock, WhatCannotBeLockedIsNamed)
         {"missing", missing, QStringLiteral("No such file or directory")},
         {"a named pipe", pipe, QStringLiteral("不是普通文件")},
     };
+#endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
         try {

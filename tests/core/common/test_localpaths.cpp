@@ -14,13 +14,31 @@
 #include "core/common/RecentFiles.h"
 #include "core/common/RegularFile.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace veltrane {
 namespace {
 
+#ifdef _WIN32
+// Windows names files in UTF-16, which Qt's file API takes as it is: no name arrives as bytes
+// that Qt cannot read, so there is nothing to stand in for.
+TEST(LocalPaths, AFolderNamedInGbkOpensThroughAStandIn)
+{
+    GTEST_SKIP() << "file names are UTF-16 on Windows, never undecodable bytes";
+}
+TEST(LocalPaths, ArgumentsAreReadFromTheirBytes)
+{
+    GTEST_SKIP() << "file names are UTF-16 on Windows, never undecodable bytes";
+}
+TEST(LocalPaths, OnlyANameThatNamesNothingIsUnusable)
+{
+    GTEST_SKIP() << "file names are UTF-16 on Windows, never undecodable bytes";
+}
+#else
 const QByteArray kSanGuo("\xC8\xFD\xB9\xFA"); // 三国 in GBK
 const QByteArray kShuGuo("\xCA\xF1\xB9\xFA"); // 蜀国, as many bytes
 
@@ -133,6 +151,8 @@ TEST(LocalPaths, OnlyANameThatNamesNothingIsUnusable)
     f.close();
     EXPECT_EQ(refusal(real), QString());
 }
+
+#endif
 
 } // namespace
 } // namespace veltrane

@@ -15,7 +15,12 @@ TEST(UserSettings, AValueWrittenIsReadBackFromVeltraneIniOutsideTheRealHome)
     ASSERT_TRUE(QStandardPaths::isTestModeEnabled());
     const QString path = userSettingsPath();
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Veltrane.ini"));
+#ifdef _WIN32
+    // Qt's test folder on Windows: below AppData, without the dot.
+    EXPECT_TRUE(path.contains(QStringLiteral("/qttest/"))) << qPrintable(path);
+#else
     EXPECT_TRUE(path.contains(QStringLiteral("/.qttest/"))) << qPrintable(path);
+#endif
 
     const QString key = QStringLiteral("test/written");
     {

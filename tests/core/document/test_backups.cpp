@@ -321,6 +321,9 @@ TEST_F(BackupTest, TheNumberKeptComesFromTheUserSettings)
 
 TEST_F(BackupTest, OneFileReachedThroughALinkedFolderHasOneBackupFolder)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "QFile::link makes a .lnk shortcut on Windows, which paths do not go through";
+#endif
     // As a Proton prefix reaches the game's folder through a link.
     const QString linked = dir.filePath(QStringLiteral("prefix"));
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("SaveData")), linked));
@@ -433,6 +436,11 @@ TEST(BackupWrites, AWriteCutShortSaysTheSystemsReason)
     std::signal(SIGXFSZ, oldSignal);
     EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << qPrintable(text);
     EXPECT_TRUE(QDir(dir.path()).isEmpty()) << "nothing is left behind";
+}
+#else
+TEST(BackupWrites, AWriteCutShortSaysTheSystemsReason)
+{
+    GTEST_SKIP() << "needs a file-size limit (setrlimit), which only POSIX systems have";
 }
 #endif
 

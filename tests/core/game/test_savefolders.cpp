@@ -118,6 +118,9 @@ const std::vector<Case> kCases = {
 
 TEST(SaveDataStartFolder, FindsTheGamesSaveFolder)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Proton and Wine prefixes are Linux's; tests/windows checks the Windows search";
+#endif
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.tag);
         QTemporaryDir tmp;

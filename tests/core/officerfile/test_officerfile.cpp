@@ -76,14 +76,22 @@ TEST(OfficerFile, UnusableFilesFailWithThePlatformsText)
     const QString shortFile = dir.filePath(QStringLiteral("short.s11"));
     writeFile(shortFile, QByteArray(113639, 'x'));
     const QString missing = dir.filePath(QStringLiteral("missing.s11"));
+#ifdef _WIN32
+    // Qt's open reports the system's own text there, in the language of that Windows.
+    const QString notFound = [&] {
+        QFile f(dir.filePath(QStringLiteral("also-missing.s11")));
+        f.open(QIODevice::ReadOnly);
+        return f.errorString();
+    }();
+#else
+    const QString notFound = QStringLiteral("No such file or directory");
+#endif
 
     EXPECT_EQ(ioErrorText([&] { readOfficerFile(shortFile); }),
               QStringLiteral("文件不完整，读取超出了文件末尾"));
-    EXPECT_EQ(ioErrorText([&] { readOfficerFile(missing); }),
-              QStringLiteral("No such file or directory"));
+    EXPECT_EQ(ioErrorText([&] { readOfficerFile(missing); }), notFound);
     EXPECT_FALSE(QFile::exists(missing)) << "loading must never create the file";
-    EXPECT_EQ(ioErrorText([&] { writeOfficerFile(missing, OfficerFile()); }),
-              QStringLiteral("No such file or directory"));
+    EXPECT_EQ(ioErrorText([&] { writeOfficerFile(missing, OfficerFile()); }), notFound);
     EXPECT_FALSE(QFile::exists(missing)) << "saving must never create the file";
     EXPECT_FALSE(ioErrorText([&] { readOfficerFile(dir.path()); }).isEmpty());
 }

@@ -138,6 +138,9 @@ TEST(ShippedTables, CommonChineseIsTypable)
 
 TEST(ShippedTables, NonKanjiLandOnTheSameCharacter)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Qt for Windows has no Shift_JIS decoder (no ICU) to hold the tables against";
+#endif
     QString text;
     const auto add = [&text](char16_t first, char16_t last) {
         for (char16_t c = first; c <= last; ++c) {
@@ -165,6 +168,9 @@ TEST(ShippedTables, NonKanjiLandOnTheSameCharacter)
 
 TEST(ShippedTables, TypedPunctuationLandsOnJapanesePunctuation)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Qt for Windows has no Shift_JIS decoder (no ICU) to hold the tables against";
+#endif
     // Where the two codes draw a mark differently, the game's own form; the rest are equal.
     const QString typed = QStringLiteral("、。，．·：；？！「」『』（）【】《》“”‘’…—～");
     const QString game = QStringLiteral("、。，．・：；？！「」『』（）【】《》“”‘’…―～");
@@ -178,6 +184,9 @@ TEST(ShippedTables, TypedPunctuationLandsOnJapanesePunctuation)
 
 TEST(ShippedTables, NamesLandOnTheirJapaneseForms)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Qt for Windows has no Shift_JIS decoder (no ICU) to hold the tables against";
+#endif
     const struct
     {
         const char16_t* typed;
@@ -197,6 +206,9 @@ TEST(ShippedTables, NamesLandOnTheirJapaneseForms)
 
 TEST(ShippedTables, VendorAndUserRowsHoldNoCharacterOfTheStandardRows)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Qt for Windows has no Shift_JIS decoder (no ICU) to hold the tables against";
+#endif
     // A typed character must land on a JIS X 0208 code whenever one draws it.
     QStringEncoder toGame("windows-31j");
     int checked = 0;
@@ -222,6 +234,9 @@ TEST(ShippedTables, VendorAndUserRowsHoldNoCharacterOfTheStandardRows)
 
 TEST(ShippedTables, UserRowsMapThroughThePrivateUseArea)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Qt for Windows has no Shift_JIS decoder (no ICU) to hold the tables against";
+#endif
     for (const std::uint16_t code : mainFileCodes()) {
         if (code < 0xF040) {
             continue;

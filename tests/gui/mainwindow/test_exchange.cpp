@@ -30,9 +30,11 @@
 #include "support/FileDrops.h"
 #include "support/MainWindowFixture.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace veltrane;
 using veltrane::test::dropFile;
@@ -415,6 +417,9 @@ TEST(Exchange, ADroppedOfficerFileOpensAfterTheQuestionAndADroppedDocumentImport
 // shows the user's spelling, and the open dialog keeps starting from the file opened before.
 TEST(Exchange, ADroppedOfficerFileInAFolderNamedInGbkOpens)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "file names are UTF-16 on Windows, never undecodable bytes";
+#else
     MainWindowFixture f;
     TForm1& w = f.start();
     f.open(f.officerFilePath);
@@ -444,6 +449,7 @@ TEST(Exchange, ADroppedOfficerFileInAFolderNamedInGbkOpens)
     const QString spelled = QFile::decodeName(file); // U+FFFD for each byte that is not UTF-8
     EXPECT_EQ(w.statusLine().pathText(), QDir::toNativeSeparators(spelled));
     EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral(" - MakeData.s11")));
+#endif
 }
 
 TEST(Exchange, ADroppedDocumentTooLargeToImportNamesBothSizesAndIsNotRead)
