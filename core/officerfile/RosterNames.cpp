@@ -36,7 +36,7 @@ QString numberedText(int number, NameOf nameOf)
     if (number < 0 || number >= kNoOfficerItem) {
         return QString::number(number); // no roster entry to name it by
     }
-    return QStringLiteral("%1 %2").arg(number).arg(nameText(number, nameOf));
+    return QString::number(number) + u' ' + nameText(number, nameOf);
 }
 
 } // namespace
@@ -82,11 +82,15 @@ QString RosterLookup::name(int number) const
 
 QString RosterLookup::numbered(int number) const
 {
-    auto it = numbered_.constFind(number);
-    if (it == numbered_.cend()) {
-        it = numbered_.insert(number, numberedText(number, [this](int n) { return name(n); }));
+    if (number < 0 || number >= kNoOfficerItem) {
+        return numberedText(number, [this](int n) { return name(n); });
     }
-    return *it;
+    const auto i = std::size_t(number);
+    if (!numberedMade_[i]) {
+        numbered_[i] = numberedText(number, [this](int n) { return name(n); });
+        numberedMade_[i] = true;
+    }
+    return numbered_[i];
 }
 
 } // namespace veltrane
