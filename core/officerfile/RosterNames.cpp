@@ -1,5 +1,8 @@
 #include "core/officerfile/RosterNames.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "core/officerfile/OfficerNames.h"
 #include "core/officerfile/Vocabularies.h"
 
@@ -36,7 +39,16 @@ QString numberedText(int number, NameOf nameOf)
     if (number < 0 || number >= kNoOfficerItem) {
         return QString::number(number); // no roster entry to name it by
     }
-    return QString::number(number) + u' ' + nameText(number, nameOf);
+    // Made for every line of a check: the digits are written in place, without QString::number.
+    const QString name = nameText(number, nameOf);
+    char digits[8] = {};
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+    const auto count = qsizetype(end - digits);
+    QString out(count + 1 + name.size(), Qt::Uninitialized);
+    QChar* to = std::copy(digits, end, out.data());
+    *to++ = u' ';
+    std::copy_n(name.constData(), name.size(), to);
+    return out;
 }
 
 } // namespace
