@@ -46,18 +46,18 @@ std::vector<Problem> officerProblems(const OfficerFile& file, const CodeTables& 
         if (!isNamedOfficer(rec)) {
             continue;
         }
-        for (const FieldMeaning& m : kFieldMeanings) {
-            const auto problem = valueProblem(file, rec, m, tables);
+        for (const FieldMeaning* m : kCheckedMeanings) {
+            const auto problem = valueProblem(file, rec, *m, tables);
             // A reference to an empty slot is the health rule's row, which says the same.
             if (problem && problem->fault != ValueFault::EmptySlot) {
                 out.push_back(
-                    {ruleOf(problem->fault), Severity::Error, slot, &m,
-                     roster.numbered(officerOfSlot(slot)) + u'：' + problem->about(m.label),
+                    {ruleOf(problem->fault), Severity::Error, slot, m,
+                     roster.numbered(officerOfSlot(slot)) + u'：' + problem->about(m->label),
                      std::nullopt});
             }
         }
     }
-    std::vector<Problem> rules = officerWarnings(file, tables);
+    std::vector<Problem> rules = officerWarnings(file, roster);
     out.insert(out.end(), std::make_move_iterator(rules.begin()),
                std::make_move_iterator(rules.end()));
     // Stable: the value errors come first, then the rules in their table's order.

@@ -1,9 +1,12 @@
 #include "core/document/HealthCheck.h"
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 
 #include "core/officerfile/OfficerNames.h"
 #include "core/officerfile/RosterNames.h"
+#include "core/officerfile/ValueCheck.h"
 #include "core/officerfile/Vocabularies.h"
 
 namespace veltrane {
@@ -18,6 +21,12 @@ struct CheckInput
     // Each slot's full name (family then given name, each up to its first zero byte), packed so
     // that two names compare as two numbers; index 0 is unused.
     std::array<std::uint64_t, kSlotCount + 1> names{};
+    // How many named officers of other slots name the officer of each slot as spouse; index 0 is
+    // unused.
+    std::array<int, kSlotCount + 1> spouseClaims{};
+    // Each slot's two sworn siblings, kNoOfficer for an unnamed slot, so that a scan over all
+    // slots reads two numbers each; index 0 is unused.
+    std::array<std::array<int, 2>, kSlotCount + 1> sworn{};
 
     ConstOfficerRecord record(int number) const { return file.record(slotOfOfficer(number)); }
     QString who(int number) const { return roster.numbered(number); }
@@ -79,17 +88,48 @@ std::uint64_t fullNameKey(ConstOfficerRecord rec)
     return key;
 }
 
-QString label(const FieldMeaning* m)
+QStringView label(const FieldMeaning* m)
 {
-    return m->label.toString();
+    return m->label;
+}
+
+// The rule's text with %1 … %9 replaced by `args`, in one allocation: what QString::arg(args...)
+// gives for these texts, whose placeholders run from %1 up and are never followed by a digit.
+// A check of many files writes tens of thousands of these.
+QString filled(QStringView text, std::initializer_list<QStringView> args)
+{
+    // Calls `part` with each piece of the result in turn.
+    const auto pieces = [&](auto part) {
+        qsizetype from = 0;
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] != u'%') {
+                continue;
+            }
+            const int n = text[i + 1].unicode() - u'0';
+            if (n < 1 || n > int(args.size())) {
+                continue;
+            }
+            part(text.sliced(from, i - from));
+            part(args.begin()[n - 1]);
+            from = i + 2;
+            ++i;
+        }
+        part(text.sliced(from));
+    };
+    qsizetype size = 0;
+    pieces([&size](QStringView p) { size += p.size(); });
+    QString out(size, Qt::Uninitialized);
+    QChar* to = out.data();
+    pieces([&to](QStringView p) { to = std::copy_n(p.data(), p.size(), to); });
+    return out;
 }
 
 template <class... Args>
 void add(std::vector<Problem>& out, const HealthRule& rule, int slot, const FieldMeaning* m,
          std::optional<FieldFix> fix, const Args&... args)
 {
-    out.push_back(
-        {rule.id, rule.severity, slot, m, rule.text.toString().arg(args...), std::move(fix)});
+    out.push_back({rule.id, rule.severity, slot, m, filled(rule.text, {QStringView(args)...}),
+                   std::move(fix)});
 }
 
 std::optional<FieldFix> clearing(int slot, const FieldMeaning* m)
@@ -100,14 +140,11 @@ std::optional<FieldFix> clearing(int slot, const FieldMeaning* m)
 void emptySlot(const CheckInput& in, const HealthRule& rule, int slot, std::vector<Problem>& out)
 {
     const ConstOfficerRecord rec = in.file.record(slot);
-    for (const FieldMeaning& m : kFieldMeanings) {
-        if (m.kind != Meaning::Officer) {
-            continue;
-        }
-        const int v = storedValue(rec, m);
+    for (const FieldMeaning* m : kOfficerMeanings) {
+        const int v = storedValue(rec, *m);
         if (isCustomOfficer(v) && isUnnamed(in.record(v))) {
             // The slot may be filled later, so the reference is left to the player.
-            add(out, rule, slot, &m, std::nullopt, in.who(officerOfSlot(slot)), label(&m),
+            add(out, rule, slot, m, std::nullopt, in.who(officerOfSlot(slot)), label(m),
                 QString::number(v));
         }
     }
@@ -117,10 +154,10 @@ void self(const CheckInput& in, const HealthRule& rule, int slot, std::vector<Pr
 {
     const ConstOfficerRecord rec = in.file.record(slot);
     const int me = officerOfSlot(slot);
-    for (const FieldMeaning& m : kFieldMeanings) {
-        if (m.kind == Meaning::Officer && storedValue(rec, m) == me) {
+    for (const FieldMeaning* m : kOfficerMeanings) {
+        if (storedValue(rec, *m) == me) {
             // No officer is his own relation: clearing the reference is the only repair.
-            add(out, rule, slot, &m, clearing(slot, &m), in.who(me), label(&m));
+            add(out, rule, slot, m, clearing(slot, m), in.who(me), label(m));
         }
     }
 }
@@ -141,13 +178,7 @@ void spouseOneSided(const CheckInput& in, const HealthRule& rule, int slot,
     // claims the other as spouse.
     std::optional<FieldFix> fix;
     if (isNone(theirs)) {
-        int claims = 0;
-        for (int s = 1; s <= kSlotCount; ++s) {
-            const ConstOfficerRecord rec = in.file.record(s);
-            claims +=
-                !isUnnamed(rec) && officerOfSlot(s) != other && valueOf(rec, kSpouse) == other;
-        }
-        if (claims == 1) {
+        if (in.spouseClaims[std::size_t(slotOfOfficer(other))] == 1) {
             fix = FieldFix{slotOfOfficer(other), kSpouse, me};
         }
     }
@@ -178,8 +209,8 @@ void swornOneSided(const CheckInput& in, const HealthRule& rule, int slot,
         // in slot order; one without a free place left gets no fix.
         int rank = 0;
         for (int s = 1; s < slot; ++s) {
-            const ConstOfficerRecord r = in.file.record(s);
-            rank += !isUnnamed(r) && officerOfSlot(s) != other && namesSworn(r, other) &&
+            const auto& names = in.sworn[std::size_t(s)];
+            rank += (names[0] == other || names[1] == other) && officerOfSlot(s) != other &&
                     !namesSworn(theirs, officerOfSlot(s));
         }
         std::optional<FieldFix> fix;
@@ -407,10 +438,24 @@ std::span<const HealthRule> healthRules()
 
 std::vector<Problem> officerWarnings(const OfficerFile& file, const CodeTables& tables)
 {
-    const RosterLookup roster(file, tables);
+    return officerWarnings(file, RosterLookup(file, tables));
+}
+
+std::vector<Problem> officerWarnings(const OfficerFile& file, const RosterLookup& roster)
+{
     CheckInput in{file, roster};
     for (int slot = 1; slot <= kSlotCount; ++slot) {
-        in.names[std::size_t(slot)] = fullNameKey(file.record(slot));
+        const ConstOfficerRecord rec = file.record(slot);
+        in.names[std::size_t(slot)] = fullNameKey(rec);
+        if (isUnnamed(rec)) {
+            in.sworn[std::size_t(slot)] = {kNoOfficer, kNoOfficer};
+            continue;
+        }
+        in.sworn[std::size_t(slot)] = {valueOf(rec, kSworn[0]), valueOf(rec, kSworn[1])};
+        const int spouseOf = valueOf(rec, kSpouse);
+        if (isCustomOfficer(spouseOf) && spouseOf != officerOfSlot(slot)) {
+            ++in.spouseClaims[std::size_t(slotOfOfficer(spouseOf))];
+        }
     }
     std::vector<Problem> out;
     for (int slot = 1; slot <= kSlotCount; ++slot) {
@@ -437,9 +482,9 @@ QString fixText(const OfficerFile& file, const FieldFix& fix, const RosterLookup
     };
     if (fix.field->kind == Meaning::Officer && fix.value == kNoOfficer) {
         return QStringLiteral("清除 %1 的“%2”（%3）")
-            .arg(who, label(fix.field), valueText(storedValue(file.record(fix.slot), *fix.field)));
+            .arg(who, fix.field->label, valueText(storedValue(file.record(fix.slot), *fix.field)));
     }
-    return QStringLiteral("把 %1 的“%2”改为 %3").arg(who, label(fix.field), valueText(fix.value));
+    return QStringLiteral("把 %1 的“%2”改为 %3").arg(who, fix.field->label, valueText(fix.value));
 }
 
 } // namespace veltrane

@@ -77,6 +77,9 @@ std::span<const HealthRule> healthRules();
 // Unnamed slots are empty and are not looked at, except as the target of a reference. The fixes
 // of one check never write the same field twice, so they can be applied together.
 std::vector<Problem> officerWarnings(const OfficerFile& file, const CodeTables& tables);
+// The same, naming the officers through `roster` (one of `file`), which the caller shares with
+// its own problems so that each name is converted once.
+std::vector<Problem> officerWarnings(const OfficerFile& file, const RosterLookup& roster);
 
 // Writes the fix into the file. The value it replaces is storedValue(record(fix.slot), *field).
 void applyFix(OfficerFile& file, const FieldFix& fix);

@@ -1,5 +1,8 @@
 #include "core/officerfile/OfficerNames.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "core/officerfile/OfficerText.h"
 #include "core/textconv/CodeTables.h"
 #include "core/textconv/Gbk.h"
@@ -31,8 +34,15 @@ QString officerDisplayName(ConstOfficerRecord rec, int slot, const CodeTables& t
     if (isUnnamed(rec)) {
         return QStringLiteral("新武将%1").arg(slot);
     }
-    const QByteArray name =
-        listNameBytes(bytesOf(rec, familyName)) + listNameBytes(bytesOf(rec, givenName));
+    // The list's bytes of both names (each up to its first zero) in one buffer: a check names
+    // every officer of a file it reports on.
+    QByteArray name;
+    name.reserve(qsizetype(familyName.size + givenName.size));
+    for (const Field* f : {&familyName, &givenName}) {
+        const auto bytes = bytesOf(rec, *f);
+        const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t(0));
+        name.append(reinterpret_cast<const char*>(bytes.data()), qsizetype(end - bytes.begin()));
+    }
     return fromGbk(QByteArray(tables.jisToGbk(name).constData()));
 }
 

@@ -1,5 +1,8 @@
 #include "core/officerfile/RosterNames.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "core/officerfile/OfficerNames.h"
 #include "core/officerfile/Vocabularies.h"
 
@@ -36,7 +39,16 @@ QString numberedText(int number, NameOf nameOf)
     if (number < 0 || number >= kNoOfficerItem) {
         return QString::number(number); // no roster entry to name it by
     }
-    return QStringLiteral("%1 %2").arg(number).arg(nameText(number, nameOf));
+    // Made for every line of a check: the digits are written in place, without QString::number.
+    const QString name = nameText(number, nameOf);
+    char digits[8] = {};
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+    const auto count = qsizetype(end - digits);
+    QString out(count + 1 + name.size(), Qt::Uninitialized);
+    QChar* to = std::copy(digits, end, out.data());
+    *to++ = u' ';
+    std::copy_n(name.constData(), name.size(), to);
+    return out;
 }
 
 } // namespace
@@ -82,11 +94,15 @@ QString RosterLookup::name(int number) const
 
 QString RosterLookup::numbered(int number) const
 {
-    auto it = numbered_.constFind(number);
-    if (it == numbered_.cend()) {
-        it = numbered_.insert(number, numberedText(number, [this](int n) { return name(n); }));
+    if (number < 0 || number >= kNoOfficerItem) {
+        return numberedText(number, [this](int n) { return name(n); });
     }
-    return *it;
+    const auto i = std::size_t(number);
+    if (!numberedMade_[i]) {
+        numbered_[i] = numberedText(number, [this](int n) { return name(n); });
+        numberedMade_[i] = true;
+    }
+    return numbered_[i];
 }
 
 } // namespace veltrane

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "core/officerfile/OfficerFile.h"
+#include "core/officerfile/Vocabularies.h"
 
 namespace veltrane {
 
@@ -51,8 +52,10 @@ private:
     const CodeTables& tables_;
     mutable std::array<QString, kSlotCount> custom_;
     mutable std::bitset<kSlotCount> made_;
-    // An import compares every reference cell with its text: each number is made once.
-    mutable QHash<int, QString> numbered_;
+    // An import compares every reference cell with its text and a check names an officer in
+    // every line: each number of the roster is made once, found by its index.
+    mutable std::array<QString, kNoOfficerItem> numbered_;
+    mutable std::bitset<kNoOfficerItem> numberedMade_;
 };
 
 } // namespace veltrane

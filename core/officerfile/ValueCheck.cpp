@@ -116,9 +116,9 @@ std::vector<Reference> referencesTo(const OfficerFile& file, int number)
         if (!isNamedOfficer(rec)) {
             continue;
         }
-        for (const FieldMeaning& m : kFieldMeanings) {
-            if (m.kind == Meaning::Officer && storedValue(rec, m) == number) {
-                out.push_back({slot, &m});
+        for (const FieldMeaning* m : kOfficerMeanings) {
+            if (storedValue(rec, *m) == number) {
+                out.push_back({slot, m});
             }
         }
     }

@@ -4,6 +4,7 @@
 // for them, so that the import refuses what the file check would report.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -45,6 +46,49 @@ bool isNamedOfficer(ConstOfficerRecord rec);
 // none.
 std::optional<ValueProblem> valueProblem(const OfficerFile& file, ConstOfficerRecord rec,
                                          const FieldMeaning& m, const CodeTables& tables);
+
+// Whether valueProblem can find a problem in a field of meaning `m`.
+constexpr bool isChecked(const FieldMeaning& m)
+{
+    switch (m.kind) {
+    case Meaning::Choice:
+    case Meaning::Skill:
+    case Meaning::Aptitude:
+    case Meaning::Officer:
+    case Meaning::Name:
+    case Meaning::Biography:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The rows of kFieldMeanings that pass `keep`, in the table's order: a check of every officer
+// of a file visits only these, not the whole table for each officer.
+template <auto keep>
+constexpr auto meaningsWhere()
+{
+    constexpr std::size_t count = [] {
+        std::size_t n = 0;
+        for (const FieldMeaning& m : kFieldMeanings) {
+            n += keep(m) ? 1 : 0;
+        }
+        return n;
+    }();
+    std::array<const FieldMeaning*, count> out{};
+    std::size_t i = 0;
+    for (const FieldMeaning& m : kFieldMeanings) {
+        if (keep(m)) {
+            out[i++] = &m;
+        }
+    }
+    return out;
+}
+
+inline constexpr auto kCheckedMeanings =
+    meaningsWhere<[](const FieldMeaning& m) { return isChecked(m); }>();
+inline constexpr auto kOfficerMeanings =
+    meaningsWhere<[](const FieldMeaning& m) { return m.kind == Meaning::Officer; }>();
 
 // A reference a named officer holds: the officer's slot and the reference's field.
 struct Reference
