@@ -123,6 +123,8 @@ printf '%s' /tmp/sample/ > "$minroot/opt/$name/Qorvendal.ini"
 for platform in offscreen xcb; do
     shown=$(chroot "$minroot" env DISPLAY="$display" QT_QPA_PLATFORM=$platform \
         VELTRANE_REPORT_SHOWN=1 timeout 60 "/opt/$name/veltrane.sh" "$officers" || true)
-    [ "$shown" = shown ] || { echo "the editor did not show its window ($platform)" >&2; exit 1; }
+    # The probe may print the thread count first; its last line is "shown".
+    [ "$(printf '%s\n' "$shown" | tail -n 1)" = shown ] ||
+        { echo "the editor did not show its window ($platform)" >&2; exit 1; }
     echo "the editor in the minimal root ($platform): window shown"
 done
