@@ -120,8 +120,10 @@ wine_tests=OFF
     -DVELTRANE_BENCH=OFF -DVELTRANE_TESTS=$wine_tests -DVELTRANE_HOST_BIN="$host/bin" \
     -DCMAKE_CROSSCOMPILING_EMULATOR=wine
 # One Wine server for the whole run, instead of one started and stopped per test program.
-wineserver -p
-trap 'wineserver -k || true' EXIT
+# A server already running in this prefix (another run, the user's own) is used as it is.
+if wineserver -p 2>/dev/null; then
+    trap 'wineserver -k || true' EXIT
+fi
 cmake --build "$out" -j "$jobs"
 
 # A first check that the programs run: the command-line tool lists the sample file's officers.
