@@ -943,6 +943,8 @@ TEST_F(Cli, TwoImportsAtOnceNeverLoseAChangeReportedAsWritten)
         int written = 0;
         for (int i = 0; i < 2; ++i) {
             QProcess& p = runs[i];
+            // A program that never started has no exit code to read.
+            ASSERT_NE(p.error(), QProcess::FailedToStart) << p.errorString().toStdString();
             ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
             const QString err = QString::fromUtf8(p.readAllStandardError());
             const bool onDisk = leadershipOf(disk, sides[i].officer) == 123;
