@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include <QDir>
 
@@ -11,6 +12,11 @@
 #if defined(Q_OS_UNIX)
 #include <fcntl.h>
 #include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <qt_windows.h>
+
+#include <fcntl.h>
+#include <io.h>
 #endif
 
 namespace veltrane::cli {
@@ -65,6 +71,18 @@ void guardStandardStreams()
                 close(opened); // fd was taken meanwhile: nothing left to guard
             }
         }
+    }
+#elif defined(Q_OS_WIN)
+    // Text mode would write every "\n" as CR LF and end standard input at its first Ctrl+Z byte:
+    // an officer file piped in and a script piping the output get the same bytes as on Linux.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    // A console shows the bytes in its output code page; UTF-8 for this program only, the
+    // console's own given back at exit.
+    static const UINT consoleCodePage = GetConsoleOutputCP();
+    if (consoleCodePage != 0 && consoleCodePage != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
+        std::atexit([] { SetConsoleOutputCP(consoleCodePage); });
     }
 #endif
 }

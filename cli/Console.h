@@ -26,7 +26,8 @@ void writeErr(const QString& line);
 
 // Before anything is opened: a standard stream the program was started without gets a stand-in
 // that fails every read or write, so no file the program opens can take its place (and receive
-// the data meant for standard output).
+// the data meant for standard output). On Windows, the streams also pass their bytes unchanged
+// and a console shows them as UTF-8.
 void guardStandardStreams();
 // Flushes and closes standard output. When any write to it failed, now or before, says
 // "标准输出：<reason>" on standard error and returns kExitFailure; `code` otherwise.

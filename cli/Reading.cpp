@@ -18,7 +18,14 @@ FileBytes readInput(const QString& path, qint64 limit)
     try {
         if (path == QLatin1String("-")) {
             QFile f;
-            if (!f.open(stdin, QIODevice::ReadOnly)) {
+#if defined(Q_OS_WIN)
+            // Through the descriptor: Qt's reading of a FILE* takes the end of a pipe for an
+            // error there.
+            const bool opened = f.open(_fileno(stdin), QIODevice::ReadOnly);
+#else
+            const bool opened = f.open(stdin, QIODevice::ReadOnly);
+#endif
+            if (!opened) {
                 throw Failure{aboutFile(QStringLiteral("-"), f.errorString())};
             }
             return FileBytes{path, readWhole(f, limit, path)};

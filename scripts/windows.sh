@@ -8,10 +8,9 @@
 # minutes. The source is fetched through an apt configuration of our own, made from the
 # machine's configured bookworm entries; the machine's apt configuration is left alone.
 #
-#   scripts/windows.sh                build, check the programs under Wine, package
-#   scripts/windows.sh --wine-tests   the same with the whole test suite cross-built and run under
-#                                     Wine (not part of ./test.sh yet: see the README's Windows
-#                                     section)
+#   scripts/windows.sh                build with the whole test suite, run it and check the programs
+#                                     under Wine, package (what ./test.sh runs)
+#   scripts/windows.sh --no-tests     the same without the test suite: the programs and the zips
 #   scripts/windows.sh --qt-only      only make sure the static Qt (and GoogleTest) are in the cache
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -112,15 +111,15 @@ cmake --build "$host" -j "$jobs" --target veltrane_art veltrane_sample veltrane_
 export WINEPREFIX=${WINEPREFIX:-$cache/wineprefix} WINEDEBUG=${WINEDEBUG:--all}
 export QT_QPA_PLATFORM=offscreen
 out=$root/build-windows
-wine_tests=OFF
-[ "${1:-}" = "--wine-tests" ] && wine_tests=ON
+wine_tests=ON
+[ "${1:-}" = "--no-tests" ] && wine_tests=OFF
 # With the tests, their discovery and ctest run each test program under Wine.
 "$qt/bin/qt-cmake" -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
     -DVELTRANE_BENCH=OFF -DVELTRANE_TESTS=$wine_tests -DVELTRANE_HOST_BIN="$host/bin" \
     -DCMAKE_CROSSCOMPILING_EMULATOR=wine
-# One Wine server for the whole run, instead of one started and stopped per test program.
-# A server already running in this prefix (another run, the user's own) is used as it is.
+# One Wine server for the whole run, instead of one started and stopped per test program; one
+# already running for the prefix is used and left running.
 if wineserver -p 2>/dev/null; then
     trap 'wineserver -k || true' EXIT
 fi

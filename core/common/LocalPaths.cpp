@@ -126,11 +126,16 @@ QStringList argumentsOfLocalBytes(int argc, const char* const* argv)
 
 QString localPathOfUrl(const QUrl& url)
 {
+#if defined(Q_OS_WIN)
+    // The path of file:///C:/x is "/C:/x"; names are UTF-16 there, never bytes to keep.
+    return url.toLocalFile();
+#else
     if (!url.isLocalFile()) {
         return url.toLocalFile();
     }
     return pathOfLocalBytes(
         QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+#endif
 }
 
 QString shownPath(const QString& path)

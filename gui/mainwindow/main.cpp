@@ -72,8 +72,14 @@ int main(int argc, char** argv)
 
     QCommandLineParser options;
     describeOptions(options);
+#if defined(Q_OS_WIN)
+    // argv holds the ANSI code page's bytes, which lose every character it lacks; Qt reads the
+    // UTF-16 command line itself.
+    options.process(app);
+#else
     // From the bytes, so a file in a folder whose name is not UTF-8 still opens.
     options.process(veltrane::argumentsOfLocalBytes(argc, argv));
+#endif
 
     veltrane::QtDialogs dialogs;
     veltrane::TForm1 form1(dialogs, veltrane::Places::ofThisProgram());

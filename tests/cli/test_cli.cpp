@@ -103,7 +103,11 @@ protected:
         writeFile(sample_, sampleBytes());
     }
 
-    QString path(const QString& name) const { return dir_.filePath(name); }
+    // As the program names its files in messages: with Windows' own separators there.
+    QString path(const QString& name) const
+    {
+        return QDir::toNativeSeparators(dir_.filePath(name));
+    }
 #ifdef _WIN32
     // The program's backups go to %APPDATA%\Veltrane\backups, which no variable moves: the
     // sample's own folder there stands for all of them, removed again after the test.
@@ -126,8 +130,14 @@ protected:
 
     static QString program()
     {
-        return QCoreApplication::applicationDirPath() + QStringLiteral("/veltrane-cli");
+        return QCoreApplication::applicationDirPath() + QStringLiteral("/veltrane-cli") + kExe;
     }
+
+#ifdef _WIN32
+    static constexpr QLatin1StringView kExe{".exe"};
+#else
+    static constexpr QLatin1StringView kExe{""};
+#endif
 
     Ran run(const QStringList& args, const QByteArray& input = {}) const
     {
@@ -364,11 +374,15 @@ TEST_F(Cli, ExportOutputMustBeARegularFile)
 TEST_F(Cli, ExportNeverOverwritesTheOfficerFile)
 {
     QDir(dir_.path()).mkdir(QStringLiteral("x"));
+    QStringList spellings{sample_, path(QStringLiteral("x/../MakeData.s11")),
+                          QStringLiteral("./x/../MakeData.s11")};
+#ifndef _WIN32
+    // On Windows QFile::link makes a .lnk shortcut, a file of its own and no other spelling.
     ASSERT_TRUE(QFile::link(sample_, path(QStringLiteral("link.s11"))));
+    spellings << path(QStringLiteral("link.s11"));
+#endif
     const auto before = snapshot();
-    for (const QString& spelling :
-         {sample_, path(QStringLiteral("x/../MakeData.s11")), QStringLiteral("./x/../MakeData.s11"),
-          path(QStringLiteral("link.s11"))}) {
+    for (const QString& spelling : spellings) {
         SCOPED_TRACE(spelling.toStdString());
         const Ran r = run({"export", sample_, "-o", spelling});
         EXPECT_EQ(r.code, 2);
@@ -473,6 +487,24 @@ TEST_F(Cli, PathsThatAreNotUtf8)
 #endif
 }
 
+// A folder named in Chinese and in Korean, which no ANSI code page of Windows holds together:
+// the file in it is read, and messages name it as it is spelt.
+TEST_F(Cli, PathsInAnyScriptAreReadAndNamed)
+{
+    const QString folder = path(QStringLiteral("三国志 삼국지"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = QDir::toNativeSeparators(folder + QStringLiteral("/MakeData.s11"));
+    writeFile(file, sampleBytes());
+    const Ran listed = run({"list", file});
+    EXPECT_EQ(listed.code, 0) << listed.errText().toStdString();
+    EXPECT_EQ(listed.out, run({"list", sample_}).out);
+    const QString missing = QDir::toNativeSeparators(folder + QStringLiteral("/none.s11"));
+    const Ran refused = run({"list", missing});
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_TRUE(refused.errText().contains(missing + QStringLiteral(": ")))
+        << refused.errText().toStdString();
+}
+
 // The sample file and a copy with one change of each kind diff can report.
 TEST_F(Cli, DiffNamesFieldsAndBytesNoFieldNames)
 {
@@ -564,7 +596,7 @@ TEST_F(Cli, ExitCodesAndUsageErrors)
 TEST_F(Cli, TheTablesComeFromTheGameFolderWhenNoneLieBesideTheProgram)
 {
     const QString folder = path(QStringLiteral("tools"));
-    const QString copy = folder + QStringLiteral("/veltrane-cli");
+    const QString copy = folder + QStringLiteral("/veltrane-cli") + kExe;
     const QString game = path(QStringLiteral("game")) + QLatin1Char('/');
     ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(game + QStringLiteral("empty")));
     ASSERT_TRUE(QFile::copy(program(), copy));
@@ -584,18 +616,22 @@ TEST_F(Cli, TheTablesComeFromTheGameFolderWhenNoneLieBesideTheProgram)
         int code;
         QString says;
     } cases[] = {
-        {"no game folder set", {}, {}, 2, folder + QStringLiteral("/jis2gbk.tbl")},
+        {"no game folder set",
+         {},
+         {},
+         2,
+         QDir::toNativeSeparators(folder + QStringLiteral("/jis2gbk.tbl"))},
         {"the game folder holds them", game, {}, 0, {}},
         {"--tables wins over the game folder",
          game,
          {"--tables", path("none")},
          2,
-         path(QStringLiteral("none/jis2gbk.tbl"))},
+         QDir::toNativeSeparators(path(QStringLiteral("none/jis2gbk.tbl")))},
         {"a game folder without them",
          game + QStringLiteral("empty/"),
          {},
          2,
-         folder + QStringLiteral("/jis2gbk.tbl")},
+         QDir::toNativeSeparators(folder + QStringLiteral("/jis2gbk.tbl"))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
@@ -639,11 +675,21 @@ TEST_F(Cli, BadOfficerFilesAreRefusedAndNothingIsWritten)
     };
     // 1 GiB with holes, outside the scratch folder, which snapshot() reads whole.
     QTemporaryDir elsewhere;
-    const QString huge = elsewhere.filePath(QStringLiteral("huge.s11"));
+    const QString huge = QDir::toNativeSeparators(elsewhere.filePath(QStringLiteral("huge.s11")));
     writeFile(huge, sampleBytes());
     ASSERT_TRUE(QFile::resize(huge, qint64(1) << 30));
+#ifdef _WIN32
+    // Qt reports the system's own text there, in the language of that Windows.
+    const QByteArray notFound = [&] {
+        QFile f(missing);
+        f.open(QIODevice::ReadOnly);
+        return f.errorString().toUtf8();
+    }();
+#else
+    const QByteArray notFound = "No such file or directory";
+#endif
     std::vector<Bad> bad = {
-        {"missing", missing, "No such file or directory"},
+        {"missing", missing, notFound.constData()},
         {"short", shortFile, "短于新武将档"},
         {"a folder", folder, "不是普通文件"},
         {"far larger than an officer file", huge, "文件过大：1,073,741,824 字节"},
@@ -897,6 +943,8 @@ TEST_F(Cli, TwoImportsAtOnceNeverLoseAChangeReportedAsWritten)
         int written = 0;
         for (int i = 0; i < 2; ++i) {
             QProcess& p = runs[i];
+            // A program that never started has no exit code to read.
+            ASSERT_NE(p.error(), QProcess::FailedToStart) << p.errorString().toStdString();
             ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
             const QString err = QString::fromUtf8(p.readAllStandardError());
             const bool onDisk = leadershipOf(disk, sides[i].officer) == 123;
@@ -1017,9 +1065,9 @@ TEST_F(Cli, CheckAndRelationsGoldensOfEveryRule)
     writeFile(file, warned);
     const Ran advice = run({"check", file});
     EXPECT_EQ(advice.code, 0);
-    EXPECT_EQ(advice.outText(),
-              file + QStringLiteral(": 提醒 855 沈霜：“配偶”是 857 顾长风，但 857 "
-                                    "顾长风 的配偶不是 855 沈霜\n"));
+    EXPECT_EQ(advice.outText(), QDir::toNativeSeparators(file) +
+                                    QStringLiteral(": 提醒 855 沈霜：“配偶”是 857 顾长风，但 857 "
+                                                   "顾长风 的配偶不是 855 沈霜\n"));
     EXPECT_EQ(advice.errText(), QStringLiteral("共 1 个提醒\n"));
     const Ran quiet = run({"check", file, "--errors-only"});
     EXPECT_EQ(quiet.code, 0);

@@ -31,9 +31,16 @@ using veltrane::test::writeFile;
 
 namespace {
 
-constexpr int kLoadSaveFiles = 3000 / test::kSanitizerScale;
-constexpr int kCommitAllFiles = 24 / test::kSanitizerScale;
-constexpr int kEditFiles = 640 / test::kSanitizerScale;
+// The Windows build runs its tests under Wine, where each open and save through the window is
+// several times slower: a quarter of the files there, which the Linux run covers in full.
+#ifdef _WIN32
+constexpr int kPlatformScale = 4;
+#else
+constexpr int kPlatformScale = 1;
+#endif
+constexpr int kLoadSaveFiles = 3000 / test::kSanitizerScale / kPlatformScale;
+constexpr int kCommitAllFiles = 24 / test::kSanitizerScale / kPlatformScale;
+constexpr int kEditFiles = 640 / test::kSanitizerScale / kPlatformScale;
 
 using FC = FormControls;
 

@@ -8,6 +8,7 @@
 
 #include "resources/Fonts.h"
 #include "resources/Resources.h"
+#include "support/Fonts.h"
 
 namespace veltrane {
 namespace {
@@ -46,6 +47,7 @@ TEST(Resources, FormFontIs12PixelsAndResolvesToAChineseFont)
 {
     const QFont font = formFont();
     EXPECT_EQ(font.pixelSize(), 12);
+    VELTRANE_SKIP_WITHOUT_FONTS();
     const QString resolved = QFontInfo(font).family();
     EXPECT_TRUE(font.families().contains(resolved))
         << "resolved to " << resolved.toStdString() << "; is a CJK font package installed?";

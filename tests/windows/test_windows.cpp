@@ -22,6 +22,7 @@
 #include "core/officerfile/OfficerFile.h"
 #include "gui/mainwindow/Unit1.h"
 #include "resources/Fonts.h"
+#include "support/Fonts.h"
 #include "support/MainWindowFixture.h"
 #include "support/TempDir.h"
 
@@ -337,6 +338,7 @@ TEST(WindowsLook, TheFormFontIsWindowsChineseUiFontAndFallsBackToOneThatShowsChi
     EXPECT_EQ(font.families().front(), QStringLiteral("Microsoft YaHei"));
     EXPECT_TRUE(font.families().contains(QStringLiteral("SimSun")));
     EXPECT_EQ(font.pixelSize(), 12);
+    VELTRANE_SKIP_WITHOUT_FONTS();
     // Whichever the system has: a family that exists, with the form's characters.
     const QFontInfo resolved(font);
     EXPECT_FALSE(resolved.family().isEmpty());

@@ -15,6 +15,10 @@ namespace {
 
 TEST(Regeneration, GeneratorRemakesTheCommittedTablesByteForByte)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the generator is a Python tool of the build machine reading Debian's data; "
+                    "the native run checks the committed tables";
+#endif
     const QString source = test::sourceTree();
     ASSERT_FALSE(source.isEmpty()) << "source tree not found; set VELTRANE_SOURCE_DIR";
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));

@@ -1,8 +1,10 @@
 // The table files' layout and what loading does when a file is missing or short.
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -96,9 +98,23 @@ struct Failure
     std::optional<qsizetype> mainSize; // nullopt: no file
     std::optional<qsizetype> addonSize;
     const char* file; // the file the error names
-    const char* text;
+    const char* text; // nullptr: the system's text for a missing file
     Probe probes[3];
 };
+
+// Qt reports the system's own text for a missing file on Windows, in the language of that
+// Windows.
+std::string missingFileText()
+{
+#ifdef _WIN32
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("missing.tbl")));
+    f.open(QIODevice::ReadOnly);
+    return f.errorString().toStdString();
+#else
+    return "No such file or directory";
+#endif
+}
 
 TEST(TableFile, MissingOrShortFileStopsLoadingAndLeavesWhatWasRead)
 {
@@ -109,7 +125,7 @@ TEST(TableFile, MissingOrShortFileStopsLoadingAndLeavesWhatWasRead)
          std::nullopt,
          addon,
          kMainTableFile,
-         "No such file or directory",
+         nullptr,
          {{0x8140, kUnfilled}, {0xE040, kUnfilled}, {0xF040, kUnfilled}}},
         {"main empty",
          0,
@@ -133,7 +149,7 @@ TEST(TableFile, MissingOrShortFileStopsLoadingAndLeavesWhatWasRead)
          main,
          std::nullopt,
          kAddonTableFile,
-         "No such file or directory",
+         nullptr,
          {{0xF6FC, kFromMain}, {0xF040, kFromMain}, {0xF2FC, kFromMain}}},
         {"add-on short",
          main,
@@ -159,7 +175,7 @@ TEST(TableFile, MissingOrShortFileStopsLoadingAndLeavesWhatWasRead)
         CodeTables tables;
         const auto error = load(tables, dir.path());
         ASSERT_TRUE(error.has_value());
-        EXPECT_EQ(error->text().toStdString(), f.text);
+        EXPECT_EQ(error->text().toStdString(), f.text ? std::string(f.text) : missingFileText());
         EXPECT_EQ(error->path(), QDir(dir.path()).filePath(QLatin1String(f.file)));
         EXPECT_FALSE(tables.complete());
         EXPECT_TRUE(reverseAllBlank(tables)) << "the reverse table waits for both files";

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/about/Unit2.h"
+#include "support/Fonts.h"
 
 namespace veltrane {
 namespace {
@@ -79,6 +80,7 @@ TEST_F(AboutWindow, WindowTextsAndPlaces)
     EXPECT_EQ(form->Bevel1->frameShape(), QFrame::HLine);
     EXPECT_EQ(form->Bevel1->frameShadow(), QFrame::Sunken);
 
+    VELTRANE_SKIP_WITHOUT_FONTS();
     struct Place
     {
         QWidget* w;

@@ -242,6 +242,10 @@ protected:
 
 TEST_F(BrowserStartTest, OpensAtTheSteamGameWithTheLibrariesAndHomeInTheSidebar)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Steam under the home folder is Linux's; Windows' comes from the registry "
+                    "(tests/windows)";
+#endif
     GameFolderPrompt first(dialogs, programFolder, {}, home);
     dialogs.folderAnswers = {otherGame};
     ASSERT_TRUE(first.startUp(nullptr));
@@ -369,6 +373,9 @@ TEST_F(GameFolderPromptTest, SettingsFileThatCannotBeWrittenEndsTheCycle)
 
 TEST_F(GameFolderPromptTest, SettingsFileThatCannotBeReadShowsTheErrorAndGoesOn)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs /proc/self/mem, a file whose reading fails, which Windows lacks";
+#endif
     // Reading this file fails with an input/output error, whoever runs the test.
     ASSERT_TRUE(QFile::link("/proc/self/mem", iniPath()));
     EXPECT_TRUE(folder.startUp(nullptr));

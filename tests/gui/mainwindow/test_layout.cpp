@@ -23,6 +23,7 @@
 
 #include "gui/form/GroupFrameStyle.h"
 #include "gui/mainwindow/Unit1Layout.h"
+#include "support/Fonts.h"
 
 // Readable failure messages. File-local, so another test file's printers cannot clash at link.
 static void PrintTo(const QString& s, std::ostream* os)
@@ -297,6 +298,7 @@ TEST_F(MainFormLayout, EveryControlHasItsKindParentGeometryAndCaption)
 
 TEST_F(MainFormLayout, LabelsStandBeforeTheirControlsWithoutCoveringThem)
 {
+    VELTRANE_SKIP_WITHOUT_FONTS();
     std::set<QLabel*> matched;
     for (const ExpectedLabel& e : kLabels) {
         SCOPED_TRACE(std::string(e.caption) + " before " + e.before);

@@ -250,7 +250,8 @@ TEST(MainWindow, AFileNamedOnTheCommandLineOpensWithoutTheDialog)
     const QString missing = f.dir.filePath(QStringLiteral("gone/MakeData.s11"));
     w.openFile(missing);
     ASSERT_EQ(f.dialogs.errors().size(), 1u);
-    EXPECT_TRUE(f.dialogs.errors().front().contains(missing));
+    EXPECT_TRUE(f.dialogs.errors().front().contains(QDir::toNativeSeparators(missing)))
+        << f.dialogs.errors().front().toStdString();
     EXPECT_FALSE(w.S1->isEnabled()) << "a failed open enables nothing";
     EXPECT_FALSE(w.Button3->isEnabled());
 
@@ -316,7 +317,18 @@ TEST(MainWindow, AFailingCommandShowsOneErrorAndTheProgramGoesOn)
 
     w.S1Click();
     ASSERT_EQ(f.dialogs.errors().size(), 1u);
-    EXPECT_TRUE(f.dialogs.errors().front().contains(QStringLiteral("No such file or directory")));
+#ifdef _WIN32
+    // Qt reports the system's own text there, in the language of that Windows.
+    const QString notFound = [&] {
+        QFile missing(f.officerFilePath);
+        missing.open(QIODevice::ReadOnly);
+        return missing.errorString();
+    }();
+#else
+    const QString notFound = QStringLiteral("No such file or directory");
+#endif
+    EXPECT_TRUE(f.dialogs.errors().front().contains(notFound))
+        << f.dialogs.errors().front().toStdString();
     EXPECT_FALSE(QFile::exists(f.officerFilePath)) << "saving never creates the file";
     EXPECT_TRUE(w.document().image() == inMemory);
 

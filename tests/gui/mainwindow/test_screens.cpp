@@ -53,7 +53,8 @@ std::map<std::string, std::string> probe(const Screen& s, const QString& folder,
                       << p.readAllStandardError().toStdString();
         return out;
     }
-    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+    // The probe's standard output is in text mode on Windows, its lines end in CR LF there.
+    for (const QByteArray& line : p.readAllStandardOutput().replace("\r\n", "\n").split('\n')) {
         const qsizetype eq = line.indexOf('=');
         if (eq > 0) {
             out[line.left(eq).toStdString()] = line.mid(eq + 1).toStdString();

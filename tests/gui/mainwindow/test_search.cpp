@@ -386,6 +386,11 @@ TEST(Finding, OpeningTheSameFileAgainWritesNoSettings)
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
     }
+#ifdef _WIN32
+    // Windows' stat has no inode numbers: a replacing write shows in the time alone there.
+    f.open(f.officerFilePath);
+    f.open(f.officerFilePath);
+#else
     const auto inode = [&] {
         struct stat st
         {
@@ -397,6 +402,7 @@ TEST(Finding, OpeningTheSameFileAgainWritesNoSettings)
     f.open(f.officerFilePath);
     f.open(f.officerFilePath);
     EXPECT_EQ(inode(), before) << "nothing changed, nothing written";
+#endif
     EXPECT_EQ(QFileInfo(settings).lastModified(), longAgo);
     EXPECT_EQ(w.RecentMenu->actions().size(), 1);
 
