@@ -127,7 +127,7 @@ cmake --build "$out" -j "$jobs"
 
 # A first check that the programs run: the command-line tool lists the sample file's officers.
 sample=$host/sample-game/SaveData/MakeData.s11
-cmake --build "$host" -j "$jobs" --target veltrane_sample_game
+cmake --build "$host" -j "$jobs" --target veltrane_sample_game veltrane-cli # the smoke run diffs with it
 listed=$(wine "$out/bin/veltrane-cli.exe" list "$sample" | wc -l)
 if [ "$listed" -ne 150 ]; then
     echo "veltrane-cli.exe listed $listed officers of the sample file, not 150" >&2
