@@ -123,6 +123,9 @@ wine_tests=ON
 if wineserver -p 2>/dev/null; then
     trap 'wineserver -k || true' EXIT
 fi
+# Wine's services start with the first program of a server and keep that program's standard
+# streams open; started here, they hold none of the pipes through which the build lists tests.
+wine wineboot >/dev/null 2>&1 </dev/null || true
 cmake --build "$out" -j "$jobs"
 
 # A first check that the programs run: the command-line tool lists the sample file's officers.
