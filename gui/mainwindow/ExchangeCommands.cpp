@@ -137,17 +137,19 @@ void ExchangeCommands::exportToFile()
     std::vector<int> numbers = allOfficers();
     QString offered = offeredFileName(std::nullopt, {});
     ExportOptions options;
+    // Some officers or all of them, with the raw column's box; Esc and closing the box cancel.
+    const auto askWhich = [&](const QString& question, const QString& some) {
+        return dialogs_.askWithOption(
+            window_, question,
+            {some, QStringLiteral("全部%1名武将").arg(kSlotCount), QStringLiteral("取消")}, 0, 2,
+            QStringLiteral("CSV 包含原始数据列（把武将原样搬到另一个新武将档时用）"),
+            options.csvRaw);
+    };
     if (const std::vector<int> selected = selectedSlots(list_); selected.size() > 1) {
-        const QStringList buttons{QStringLiteral("所选武将"),
-                                  QStringLiteral("全部%1名武将").arg(kSlotCount),
-                                  QStringLiteral("取消")};
-        switch (dialogs_.askWithOption(
-            window_,
-            QStringLiteral("导出所选的 %1 名武将，还是全部%2名武将？")
-                .arg(selected.size())
-                .arg(kSlotCount),
-            buttons, 0, 2, QStringLiteral("CSV 包含原始数据列（把武将原样搬到另一个新武将档时用）"),
-            options.csvRaw)) {
+        switch (askWhich(QStringLiteral("导出所选的 %1 名武将，还是全部%2名武将？")
+                             .arg(selected.size())
+                             .arg(kSlotCount),
+                         QStringLiteral("所选武将"))) {
         case 0:
             numbers.clear();
             for (const int s : selected) {
@@ -163,17 +165,10 @@ void ExchangeCommands::exportToFile()
             return;
         }
     } else if (const std::optional<int> slot = selectedSlot(list_)) {
-        const QStringList buttons{QStringLiteral("当前武将"),
-                                  QStringLiteral("全部%1名武将").arg(kSlotCount),
-                                  QStringLiteral("取消")};
-        switch (dialogs_.askWithOption(
-            window_,
-            QStringLiteral("导出当前武将 %1，还是全部%2名武将？")
-                .arg(numbered(*slot))
-                .arg(kSlotCount),
-            buttons, 0, 2, // Esc and closing the box cancel
-            QStringLiteral("CSV 包含原始数据列（把武将原样搬到另一个新武将档时用）"),
-            options.csvRaw)) {
+        switch (askWhich(QStringLiteral("导出当前武将 %1，还是全部%2名武将？")
+                             .arg(numbered(*slot))
+                             .arg(kSlotCount),
+                         QStringLiteral("当前武将"))) {
         case 0:
             numbers = {officerOfSlot(*slot)};
             offered = offeredFileName(numbers.front(),
