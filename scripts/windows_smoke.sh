@@ -7,6 +7,7 @@
 #
 #   scripts/windows_smoke.sh <cross build bin/> <native build folder>
 set -euo pipefail
+. "$(dirname "$0")/lib/desktop.sh"
 bin=$(cd "$1" && pwd) host=$(cd "$2" && pwd)
 for tool in Xvfb openbox xdotool xwininfo xprop import wine; do
     command -v "$tool" >/dev/null || { echo "windows_smoke: $tool is missing" >&2; exit 1; }
@@ -32,18 +33,8 @@ cp "$demo/SaveData/MakeData.s11" "$demo/before.s11"
 printf 'Z:%s/game/' "$demo" > "$program/Qorvendal.ini"
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$demo/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$demo/display" ] && break; sleep 0.1; done
-[ -s "$demo/display" ] || { echo "windows_smoke: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$demo/display")"
+start_desktop windows_smoke 1366x768 "$demo"
 unset QT_QPA_PLATFORM # the windows platform plugin, drawing through Wine's X11 driver
-openbox --sm-disable >"$demo/openbox.log" 2>&1 &
-wm=$!
-for _ in $(seq 50); do
-    LC_ALL=C xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
 
 # A Wine server started earlier without a display (the headless runs before this) keeps a desktop
 # process without one, which would take this program's windows: this run gets a server of its own.

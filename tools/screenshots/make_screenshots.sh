@@ -10,6 +10,7 @@
 # installs them).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/scripts/lib/desktop.sh"
 build=$(cd "${1:-$root/build}" && pwd)
 out=${2:-$root/docs/images}
 for tool in Xvfb openbox xdotool xprop xwininfo xclip import python3 flock; do
@@ -82,25 +83,11 @@ with open(path, "w", encoding="utf-8-sig", newline="") as f:
     csv.writer(f, lineterminator="\r\n").writerows(rows)
 EOF
 
-# A screen of the Steam Deck's size; -displayfd picks a free display number.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$demo/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$demo/display" ] && break; sleep 0.1; done
-[ -s "$demo/display" ] || { echo "make_screenshots: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$demo/display")"
+# A screen of the Steam Deck's size.
+start_desktop make_screenshots 1280x800 "$demo"
 export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
 export XDG_RUNTIME_DIR="$demo/run" LANG=zh_CN.UTF-8
 unset QT_QPA_PLATFORMTHEME QT_SCALE_FACTOR XDG_CURRENT_DESKTOP
-
-# The window manager draws the title bars, which show the "*" of unsaved changes.
-openbox --sm-disable >"$demo/openbox.log" 2>&1 &
-wm=$!
-for _ in $(seq 50); do
-    LC_ALL=C xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-LC_ALL=C xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-    { echo "make_screenshots: openbox did not start" >&2; exit 1; }
 
 settle() { sleep "${1:-1}"; }
 # Waits for a visible window of the program whose title matches the pattern $1 as a whole and
