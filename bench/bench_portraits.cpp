@@ -5,12 +5,12 @@
 #include <cstdint>
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "RawPortraitRead.h"
 #include "core/game/PortraitArchive.h"
 #include "gui/portraits/PortraitImage.h"
 #include "support/PortraitFixtures.h"
@@ -53,14 +53,7 @@ int numberOf(std::int64_t i)
     return static_cast<int>(i % Archive::kPictures) * 50;
 }
 
-std::uint32_t u32(const char* p)
-{
-    return static_cast<std::uint8_t>(p[0]) | static_cast<std::uint8_t>(p[1]) << 8 |
-           static_cast<std::uint8_t>(p[2]) << 16 |
-           static_cast<std::uint32_t>(static_cast<std::uint8_t>(p[3])) << 24;
-}
-
-// What showPortrait reads, with nothing around it: open, entry, block, close.
+// What showPortrait reads, with nothing around it.
 void BM_RawReads(benchmark::State& state)
 {
     const Archive& a = archive();
@@ -68,18 +61,7 @@ void BM_RawReads(benchmark::State& state)
     std::int64_t i = 0;
     for (auto _ : state) {
         const int n = numberOf(i++);
-        QFile f(a.path);
-        f.open(QIODevice::ReadOnly);
-        std::array<char, 12> entry{};
-        f.seek(kIndexOffset + kIndexEntrySize * static_cast<unsigned>(n));
-        f.read(entry.data(), 8);
-        std::uint32_t offset = u32(entry.data());
-        if (u32(entry.data() + 4) < kPrimaryDataLength) {
-            f.read(entry.data() + 8, 4);
-            offset = u32(entry.data() + 8);
-        }
-        f.seek(offset);
-        f.read(block.data(), block.size());
+        bench::readBlockRaw(a.path, n, block);
         benchmark::DoNotOptimize(block.data());
     }
     state.SetBytesProcessed(state.iterations() * kBlockSize);

@@ -6,11 +6,11 @@
 #include <functional>
 
 #include <QApplication>
-#include <QFile>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "RawPortraitRead.h"
 #include "core/game/PortraitArchive.h"
 #include "gui/portraits/Unit3.h"
 #include "tools/sample/SampleArchive.h"
@@ -49,13 +49,6 @@ const Archive& archive()
     return a;
 }
 
-std::uint32_t u32(const char* p)
-{
-    return static_cast<std::uint8_t>(p[0]) | static_cast<std::uint8_t>(p[1]) << 8 |
-           static_cast<std::uint8_t>(p[2]) << 16 |
-           static_cast<std::uint32_t>(static_cast<std::uint8_t>(p[3])) << 24;
-}
-
 // Iteration i reads page i mod kPages, so no two reads in a row are of the same blocks.
 int pageOf(std::int64_t i)
 {
@@ -71,18 +64,7 @@ void BM_RawReadsOfAPage(benchmark::State& state)
         const int first = TForm3::kCellsPerPage * pageOf(i++);
         for (int t = 0; t < TForm3::kCellsPerPage; ++t) {
             const int n = a.index.portraitList[static_cast<std::size_t>(first + t)];
-            QFile f(a.path);
-            f.open(QIODevice::ReadOnly);
-            std::array<char, 12> entry{};
-            f.seek(kIndexOffset + kIndexEntrySize * static_cast<unsigned>(n));
-            f.read(entry.data(), 8);
-            std::uint32_t offset = u32(entry.data());
-            if (u32(entry.data() + 4) < kPrimaryDataLength) {
-                f.read(entry.data() + 8, 4);
-                offset = u32(entry.data() + 8);
-            }
-            f.seek(offset);
-            f.read(block.data(), block.size());
+            bench::readBlockRaw(a.path, n, block);
             benchmark::DoNotOptimize(block.data());
         }
     }
