@@ -164,6 +164,19 @@ const FileFault kFileFaults[] = {
      }},
 };
 
+// A read-only file means nothing to a user who can write any file: that fault is then skipped,
+// and said so, while the others still run.
+bool cannotBeInjected(const FileFault& fault, const std::shared_ptr<void>& held)
+{
+    if (QByteArray(fault.name) != "made read-only" || held) {
+        return false;
+    }
+    std::printf(
+        "[ skipped  ] %s: this user can write any file and no immutable flag is available\n",
+        fault.name);
+    return true;
+}
+
 TEST(FileFaults, SaveAfterTheFileChangedShowsOneErrorAndKeepsTheRecords)
 {
     for (const FileFault& fault : kFileFaults) {
@@ -171,10 +184,7 @@ TEST(FileFaults, SaveAfterTheFileChangedShowsOneErrorAndKeepsTheRecords)
         Session s;
         {
             const std::shared_ptr<void> held = fault.inject(s);
-            if (QByteArray(fault.name) == "made read-only" && !held) {
-                std::printf("[ skipped  ] %s: this user can write any file and no immutable "
-                            "flag is available\n",
-                            fault.name);
+            if (cannotBeInjected(fault, held)) {
                 continue;
             }
             s.w->S1Click();
@@ -194,10 +204,7 @@ TEST(FileFaults, ReloadAfterTheFileChangedShowsOneErrorAndKeepsTheRecords)
         Session s;
         {
             const std::shared_ptr<void> held = fault.inject(s);
-            if (QByteArray(fault.name) == "made read-only" && !held) {
-                std::printf("[ skipped  ] %s: this user can write any file and no immutable "
-                            "flag is available\n",
-                            fault.name);
+            if (cannotBeInjected(fault, held)) {
                 continue;
             }
             // The commit is not saved: reload asks, and the answer gives it up.
