@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <unordered_map>
 
 #include <QHash>
 #include <QJsonArray>
@@ -17,6 +18,7 @@
 #include "core/common/JsonText.h"
 #include "core/exchange/FieldText.h"
 #include "core/exchange/Importer.h"
+#include "core/exchange/JsonReader.h"
 #include "core/textconv/CodeTables.h"
 
 namespace veltrane::exchange {
@@ -210,6 +212,434 @@ std::optional<double> jsonInteger(const QJsonValue& v)
         return std::nullopt;
     }
     return d;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The same values as the own reader holds them (core/exchange/JsonReader.h), with the names
+// QJsonValue gives them, so that one import reads both. The reader takes only documents that
+// QJsonDocument reads to the same values: whole numbers of up to 15 digits (which Qt keeps as
+// integers), strings of good UTF-8, keys of ASCII and none twice in an object.
+
+class TreeArray;
+
+class TreeValue
+{
+public:
+    TreeValue() = default; // as QJsonValue::Undefined: nothing there
+    TreeValue(const JsonTree& tree, std::uint32_t index) : tree_(&tree), index_(index) {}
+    // A null that is not in the document, as QJsonValue() is.
+    static TreeValue null()
+    {
+        TreeValue v;
+        v.null_ = true;
+        return v;
+    }
+
+    JsonTree::Type type() const { return tree_->node(index_).type; }
+    bool isUndefined() const { return tree_ == nullptr && !null_; }
+    bool isNull() const { return null_ || is(JsonTree::Type::Null); }
+    bool isString() const { return is(JsonTree::Type::String); }
+    bool isArray() const { return is(JsonTree::Type::Array); }
+    bool isObject() const { return is(JsonTree::Type::Object); }
+    bool isInteger() const { return is(JsonTree::Type::Integer); }
+    std::int64_t integer() const { return tree_->node(index_).integer; }
+    bool isAscii() const { return tree_->node(index_).ascii; }
+    std::string_view utf8() const { return tree_->text(index_); }
+
+    QString toString() const
+    {
+        if (!isString()) {
+            return {};
+        }
+        const std::string_view text = utf8();
+        return isAscii() ? QString::fromLatin1(text.data(), qsizetype(text.size()))
+                         : QString::fromUtf8(text.data(), qsizetype(text.size()));
+    }
+    TreeArray toArray() const;
+
+    // The value as QJsonDocument would have read it, for the texts of whole arrays and objects.
+    QJsonValue toQt() const
+    {
+        if (isUndefined()) {
+            return QJsonValue(QJsonValue::Undefined);
+        }
+        if (null_) {
+            return QJsonValue(QJsonValue::Null);
+        }
+        switch (type()) {
+        case JsonTree::Type::Null:
+            return QJsonValue(QJsonValue::Null);
+        case JsonTree::Type::False:
+            return false;
+        case JsonTree::Type::True:
+            return true;
+        case JsonTree::Type::Integer:
+            return qint64(integer());
+        case JsonTree::Type::String:
+            return toString();
+        case JsonTree::Type::Array: {
+            QJsonArray out;
+            for (std::uint32_t i = index_ + 1; i < next(); i = tree_->node(i).next) {
+                out.append(TreeValue(*tree_, i).toQt());
+            }
+            return out;
+        }
+        case JsonTree::Type::Object: {
+            QJsonObject out;
+            for (std::uint32_t k = index_ + 1; k < next(); k = tree_->node(k + 1).next) {
+                out.insert(TreeValue(*tree_, k).toString(), TreeValue(*tree_, k + 1).toQt());
+            }
+            return out;
+        }
+        }
+        return {};
+    }
+
+    const JsonTree* tree() const { return tree_; }
+    std::uint32_t index() const { return index_; }
+    std::uint32_t next() const { return tree_->node(index_).next; }
+
+private:
+    bool is(JsonTree::Type t) const { return tree_ != nullptr && type() == t; }
+
+    const JsonTree* tree_ = nullptr;
+    std::uint32_t index_ = 0;
+    bool null_ = false;
+};
+
+QJsonValue nullOf(const QJsonValue&)
+{
+    return QJsonValue();
+}
+
+TreeValue nullOf(const TreeValue&)
+{
+    return TreeValue::null();
+}
+
+// An array's items; empty for a value that is not an array, as QJsonValue::toArray gives.
+class TreeArray
+{
+public:
+    class Iterator
+    {
+    public:
+        Iterator(const JsonTree* tree, std::uint32_t index) : tree_(tree), index_(index) {}
+        TreeValue operator*() const { return TreeValue(*tree_, index_); }
+        Iterator& operator++()
+        {
+            index_ = tree_->node(index_).next;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return index_ != other.index_; }
+
+    private:
+        const JsonTree* tree_;
+        std::uint32_t index_;
+    };
+
+    TreeArray() = default;
+    explicit TreeArray(const TreeValue& array) : array_(array) {}
+
+    qsizetype size() const
+    {
+        return array_.isUndefined() ? 0 : array_.tree()->node(array_.index()).size;
+    }
+    TreeValue operator[](qsizetype i) const
+    {
+        std::uint32_t at = array_.index() + 1;
+        for (; i > 0; --i) {
+            at = array_.tree()->node(at).next;
+        }
+        return TreeValue(*array_.tree(), at);
+    }
+    Iterator begin() const
+    {
+        return array_.isUndefined() ? Iterator(nullptr, 0)
+                                    : Iterator(array_.tree(), array_.index() + 1);
+    }
+    Iterator end() const
+    {
+        return array_.isUndefined() ? Iterator(nullptr, 0) : Iterator(array_.tree(), array_.next());
+    }
+
+private:
+    TreeValue array_;
+};
+
+TreeArray TreeValue::toArray() const
+{
+    return isArray() ? TreeArray(*this) : TreeArray();
+}
+
+bool sameJson(const TreeValue& v, const FieldText& t)
+{
+    switch (t.kind) {
+    case FieldText::Kind::Number:
+        return v.isInteger() && double(v.integer()) == double(t.number);
+    case FieldText::Kind::Text: {
+        if (!v.isString()) {
+            return false;
+        }
+        const std::string_view text = v.utf8();
+        if (v.isAscii()) {
+            return QLatin1StringView(text.data(), qsizetype(text.size())) == t.text;
+        }
+        return QString::fromUtf8(text.data(), qsizetype(text.size())) == t.text;
+    }
+    case FieldText::Kind::None:
+        return v.isNull();
+    }
+    return false;
+}
+
+QString jsonText(const TreeValue& v)
+{
+    if (v.isUndefined()) {
+        return {};
+    }
+    if (v.isNull()) {
+        return QStringLiteral("null");
+    }
+    switch (v.type()) {
+    case JsonTree::Type::String:
+        return v.toString();
+    case JsonTree::Type::Null:
+        return QStringLiteral("null");
+    case JsonTree::Type::False:
+        return QStringLiteral("false");
+    case JsonTree::Type::True:
+        return QStringLiteral("true");
+    case JsonTree::Type::Integer:
+        return QString::number(qint64(v.integer()));
+    case JsonTree::Type::Array:
+    case JsonTree::Type::Object:
+        return jsonText(v.toQt());
+    }
+    return {};
+}
+
+std::optional<double> jsonInteger(const TreeValue& v)
+{
+    if (!v.isInteger()) {
+        return std::nullopt;
+    }
+    return double(v.integer());
+}
+
+// An object of the tree, its keys found by a walk: the root, which has three.
+class TreeObject
+{
+public:
+    explicit TreeObject(const TreeValue& object) : object_(object) {}
+
+    TreeValue value(const QString& key) const
+    {
+        const JsonTree& tree = *object_.tree();
+        for (std::uint32_t k = object_.index() + 1; k < object_.next(); k = tree.node(k + 1).next) {
+            const std::string_view name = tree.text(k);
+            if (QLatin1StringView(name.data(), qsizetype(name.size())) == key) {
+                return TreeValue(tree, k + 1);
+            }
+        }
+        return {};
+    }
+
+private:
+    TreeValue object_;
+};
+
+// Each field by its key, with its meanings found once (meaningOf searches the table).
+struct NamedField
+{
+    Field field;
+    const FieldMeaning* meaning = nullptr;                       // of a field of one meaning
+    std::array<const FieldMeaning*, kRelationEntries> entries{}; // of a list of officers
+};
+
+const QHash<QString, NamedField>& namedFields()
+{
+    static const QHash<QString, NamedField> fields = [] {
+        QHash<QString, NamedField> out;
+        for (const Field& f : allFields) {
+            NamedField named{f};
+            if (isRelationList(f)) {
+                for (int e = 0; e < kRelationEntries; ++e) {
+                    named.entries[std::size_t(e)] = &meaningOf(relationEntry(f, e));
+                }
+            } else if (!isDebateSkills(f)) {
+                named.meaning = &meaningOf(f);
+            }
+            out.insert(fieldName(f), named);
+        }
+        return out;
+    }();
+    return fields;
+}
+
+// An officer's keys as the export writes them: "number", every field in the record layout's
+// order, "raw". A key's place in this list is its slot.
+struct OfficerKeys
+{
+    static constexpr std::size_t kCount = allFields.size() + 2;
+    static constexpr std::size_t kNumber = 0;
+    static constexpr std::size_t kRaw = kCount - 1;
+
+    std::array<std::string_view, kCount> names{};
+    std::array<const NamedField*, kCount> fields{}; // null for "number" and "raw"
+    std::array<std::uint8_t, kCount> inKeyOrder{};  // the slots as QJsonObject orders the keys
+    std::unordered_map<std::string_view, std::uint8_t> slotOfName;
+    QHash<QString, std::uint8_t> slotOfKey;
+
+    static const OfficerKeys& get()
+    {
+        static const OfficerKeys keys;
+        return keys;
+    }
+
+private:
+    OfficerKeys()
+    {
+        static_assert(kCount <= 255);
+        names[kNumber] = "number";
+        names[kRaw] = "raw";
+        for (std::size_t i = 0; i < allFields.size(); ++i) {
+            names[i + 1] = allFields[i].name;
+            fields[i + 1] = &*namedFields().constFind(fieldName(allFields[i]));
+        }
+        for (std::size_t s = 0; s < kCount; ++s) {
+            inKeyOrder[s] = std::uint8_t(s);
+            slotOfName.emplace(names[s], std::uint8_t(s));
+            slotOfKey.insert(QString::fromLatin1(names[s].data(), qsizetype(names[s].size())),
+                             std::uint8_t(s));
+        }
+        // ASCII keys: their bytes' order is the UTF-16 order QJsonObject keeps.
+        std::sort(inKeyOrder.begin(), inKeyOrder.end(),
+                  [&](std::uint8_t a, std::uint8_t b) { return names[a] < names[b]; });
+    }
+};
+
+// An officer's object of the tree, its keys sorted into their slots once.
+class TreeOfficer
+{
+public:
+    // False when the object holds a key twice.
+    bool index(const JsonTree& tree, std::uint32_t object)
+    {
+        const OfficerKeys& keys = OfficerKeys::get();
+        tree_ = &tree;
+        slots_.fill(0);
+        std::size_t expected = 0; // the export's order, tried before the table
+        for (std::uint32_t k = object + 1; k < tree.node(object).next; k = tree.node(k + 1).next) {
+            const std::string_view name = tree.text(k);
+            std::size_t slot = OfficerKeys::kCount;
+            if (expected < OfficerKeys::kCount && keys.names[expected] == name) {
+                slot = expected;
+            } else if (const auto found = keys.slotOfName.find(name);
+                       found != keys.slotOfName.end()) {
+                slot = found->second;
+            }
+            if (slot == OfficerKeys::kCount) {
+                others_.push_back({name, k + 1});
+                continue;
+            }
+            if (slots_[slot] != 0) {
+                return false;
+            }
+            slots_[slot] = k + 1; // a value is never the root, node 0
+            expected = slot + 1;
+        }
+        std::sort(others_.begin(), others_.end());
+        return std::adjacent_find(others_.begin(), others_.end(), [](const auto& a, const auto& b) {
+                   return a.first == b.first;
+               }) == others_.end();
+    }
+
+    bool contains(const QString& key) const { return !value(key).isUndefined(); }
+
+    TreeValue value(const QString& key) const
+    {
+        const OfficerKeys& keys = OfficerKeys::get();
+        if (const auto found = keys.slotOfKey.constFind(key); found != keys.slotOfKey.cend()) {
+            return at(*found);
+        }
+        for (const auto& [name, value] : others_) {
+            if (QLatin1StringView(name.data(), qsizetype(name.size())) == key) {
+                return TreeValue(*tree_, value);
+            }
+        }
+        return {};
+    }
+
+    // Calls visit(field, key, value) for every key but "number" and "raw", in QJsonObject's
+    // order; `field` is null for a key that is no field's, `key` makes the key's text.
+    template <class Visit>
+    void forEachField(Visit visit) const
+    {
+        const OfficerKeys& keys = OfficerKeys::get();
+        std::size_t other = 0;
+        const auto visitOthersBefore = [&](std::string_view name) {
+            for (; other < others_.size() && others_[other].first < name; ++other) {
+                const std::string_view key = others_[other].first;
+                visit(
+                    nullptr,
+                    [key] { return QString::fromLatin1(key.data(), qsizetype(key.size())); },
+                    TreeValue(*tree_, others_[other].second));
+            }
+        };
+        for (const std::uint8_t slot : keys.inKeyOrder) {
+            if (slots_[slot] == 0) {
+                continue;
+            }
+            visitOthersBefore(keys.names[slot]);
+            if (slot == OfficerKeys::kNumber || slot == OfficerKeys::kRaw) {
+                continue;
+            }
+            const std::string_view name = keys.names[slot];
+            visit(
+                keys.fields[slot],
+                [name] { return QString::fromLatin1(name.data(), qsizetype(name.size())); },
+                at(slot));
+        }
+        for (; other < others_.size(); ++other) {
+            const std::string_view key = others_[other].first;
+            visit(
+                nullptr, [key] { return QString::fromLatin1(key.data(), qsizetype(key.size())); },
+                TreeValue(*tree_, others_[other].second));
+        }
+    }
+
+private:
+    TreeValue at(std::size_t slot) const
+    {
+        return slots_[slot] == 0 ? TreeValue() : TreeValue(*tree_, slots_[slot]);
+    }
+
+    const JsonTree* tree_ = nullptr;
+    std::array<std::uint32_t, OfficerKeys::kCount> slots_{};
+    std::vector<std::pair<std::string_view, std::uint32_t>> others_; // keys of no field, sorted
+};
+
+// The same walk over a QJsonObject, its keys looked up by their text.
+template <class Visit>
+void forEachField(const QJsonObject& o, const QSet<QString>& flaggedKeys, Visit visit)
+{
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        const QString key = it.key();
+        if (key == kNumberKey || key == kRawKey || flaggedKeys.contains(key)) {
+            continue;
+        }
+        const auto found = namedFields().constFind(key);
+        visit(
+            found == namedFields().cend() ? nullptr : &*found, [&key] { return key; }, it.value());
+    }
+}
+
+template <class Visit>
+void forEachField(const TreeOfficer& o, const QSet<QString>& flaggedKeys, Visit visit)
+{
+    Q_ASSERT(flaggedKeys.isEmpty()); // the reader takes no document the text scan flags
+    o.forEachField(visit);
 }
 
 // What QJsonDocument does not tell of a document it read: a key given twice in one object (it
@@ -414,8 +844,9 @@ QString whyOf(const JsonTextProblem& p)
                             : QStringLiteral("须是整数（只能有数字和开头的正负号）");
 }
 
+template <class Value>
 void applyJson(Importer& in, const Place& at, OfficerRecord work, const FieldMeaning& m,
-               const QJsonValue& v)
+               const Value& v)
 {
     const QString shown = jsonText(v);
     switch (m.kind) {
@@ -458,32 +889,11 @@ void applyJson(Importer& in, const Place& at, OfficerRecord work, const FieldMea
 
 // `flagged`: what the text scan found in this officer, reported here with the officer's place;
 // those keys are not read further.
-void importJsonOfficer(Importer& in, const QJsonObject& o, int entry,
+template <class Object>
+void importJsonOfficer(Importer& in, const Object& o, int entry,
                        const QList<JsonTextProblem>& flagged)
 {
-    // Each field by its key, with its meanings found once (meaningOf searches the table).
-    struct NamedField
-    {
-        Field field;
-        const FieldMeaning* meaning = nullptr;                       // of a field of one meaning
-        std::array<const FieldMeaning*, kRelationEntries> entries{}; // of a list of officers
-    };
-    static const QHash<QString, NamedField> fields = [] {
-        QHash<QString, NamedField> out;
-        for (const Field& f : allFields) {
-            NamedField named{f};
-            if (isRelationList(f)) {
-                for (int e = 0; e < kRelationEntries; ++e) {
-                    named.entries[std::size_t(e)] = &meaningOf(relationEntry(f, e));
-                }
-            } else if (!isDebateSkills(f)) {
-                named.meaning = &meaningOf(f);
-            }
-            out.insert(fieldName(f), named);
-        }
-        return out;
-    }();
-
+    const QHash<QString, NamedField>& fields = namedFields();
     QSet<QString> flaggedKeys;
     for (const JsonTextProblem& p : flagged) {
         flaggedKeys.insert(p.key);
@@ -498,7 +908,7 @@ void importJsonOfficer(Importer& in, const QJsonObject& o, int entry,
     } else if (!o.contains(kNumberKey)) {
         in.report(at, kNumberKey, {}, QStringLiteral("缺少武将编号"));
     } else {
-        const QJsonValue v = o.value(kNumberKey);
+        const auto v = o.value(kNumberKey);
         number = in.officerNumber(at, kNumberKey, jsonText(v), jsonInteger(v));
     }
     if (number != 0) {
@@ -519,7 +929,8 @@ void importJsonOfficer(Importer& in, const QJsonObject& o, int entry,
         in.report(at, field, p.value, whyOf(p));
     }
 
-    const QJsonValue raw = flaggedKeys.contains(kRawKey) ? QJsonValue() : o.value(kRawKey);
+    using Value = decltype(o.value(kRawKey));
+    const Value raw = flaggedKeys.contains(kRawKey) ? nullOf(Value()) : o.value(kRawKey);
     const bool hasRaw = !raw.isUndefined() && !raw.isNull();
     Record base = in.startFromFile(number);
     if (hasRaw) {
@@ -532,28 +943,22 @@ void importJsonOfficer(Importer& in, const QJsonObject& o, int entry,
     const ConstOfficerRecord from(base);
     Record work = base;
 
-    for (auto it = o.begin(); it != o.end(); ++it) {
-        const QString key = it.key();
-        const QJsonValue v = it.value();
-        if (key == kNumberKey || key == kRawKey || flaggedKeys.contains(key)) {
-            continue;
-        }
-        const auto found = fields.constFind(key);
-        if (found == fields.cend()) {
-            in.report(at, key, jsonText(v), QStringLiteral("不是武将的字段"));
-            continue;
+    forEachField(o, flaggedKeys, [&](const NamedField* found, const auto& key, const Value& v) {
+        if (!found) {
+            in.report(at, key(), jsonText(v), QStringLiteral("不是武将的字段"));
+            return;
         }
         const Field& f = found->field;
         if (isRelationList(f)) {
-            const QJsonArray list = v.toArray();
+            const auto list = v.toArray();
             if (!v.isArray() || list.size() > kRelationEntries) {
-                in.report(at, key, jsonText(v),
+                in.report(at, key(), jsonText(v),
                           QStringLiteral("须是最多 %1 个武将编号的列表").arg(kRelationEntries));
-                continue;
+                return;
             }
             for (int e = 0; e < kRelationEntries; ++e) {
                 const FieldMeaning& m = *found->entries[std::size_t(e)];
-                const QJsonValue entryValue = e < list.size() ? list[e] : QJsonValue();
+                const Value entryValue = e < list.size() ? Value(list[e]) : nullOf(v);
                 if (!sameJson(entryValue, in.startText(from, m, TextDialect::Json))) {
                     applyJson(in, at, work, m, entryValue);
                 }
@@ -561,7 +966,7 @@ void importJsonOfficer(Importer& in, const QJsonObject& o, int entry,
         } else if (isDebateSkills(f)) {
             QStringList texts;
             bool strings = v.isArray();
-            for (const QJsonValue& t : v.toArray()) {
+            for (const Value& t : v.toArray()) {
                 strings &= t.isString();
                 texts.append(t.toString());
             }
@@ -582,14 +987,62 @@ void importJsonOfficer(Importer& in, const QJsonObject& o, int entry,
                 applyJson(in, at, work, m, v);
             }
         }
-    }
+    });
     Importer::markCommitted(work, hasRaw, o.contains(fieldName(commitMarker)));
     in.add(at, number, work);
 }
 
+// What follows the text scan: the root's checks, then each officer. `officerAt(item, i)` is the
+// object of the i-th item of "officers".
+template <class Root, class Officers, class OfficerAt>
+void importJsonRoot(Importer& in, bool isObject, const Root& root,
+                    const QHash<int, QList<JsonTextProblem>>& flagged, OfficerAt officerAt)
+{
+    if (!isObject || root.value(QStringLiteral("format")).toString() != kFormatName) {
+        in.refuse(QStringLiteral("不是 Veltrane 的武将文件（缺少 \"format\": \"%1\"）")
+                      .arg(QLatin1StringView(kFormatName)));
+        return;
+    }
+    const auto version = root.value(QStringLiteral("version"));
+    const std::optional<double> v = jsonInteger(version);
+    if (!v || *v < 1) {
+        in.refuse(QStringLiteral("版本号“%1”无效").arg(jsonText(version)));
+        return;
+    }
+    if (*v > kFormatVersion) {
+        in.refuse(
+            QStringLiteral("文件的格式版本为 %1，比本程序能读的版本 %2 新，请用新版的程序导入")
+                .arg(jsonText(version))
+                .arg(kFormatVersion));
+        return;
+    }
+    const auto officers = root.value(QStringLiteral("officers"));
+    if (!officers.isArray()) {
+        in.refuse(QStringLiteral("缺少武将列表 \"officers\""));
+        return;
+    }
+    const Officers list = officers.toArray();
+    if (in.options().target && list.size() > 1) {
+        in.refuse(QStringLiteral("文件中有 %1 名武将，只有一名武将时才能导入到所选的位置")
+                      .arg(list.size()));
+        return;
+    }
+    qsizetype i = 0;
+    for (const auto& item : list) {
+        if (!item.isObject()) {
+            Place at;
+            at.entry = int(i + 1);
+            in.report(at, {}, jsonText(item), QStringLiteral("须是一个武将对象 {…}"));
+        } else {
+            importJsonOfficer(in, officerAt(item, i), int(i + 1), flagged.value(int(i + 1)));
+        }
+        ++i;
+    }
+}
+
 } // namespace
 
-void importJson(Importer& in, QByteArrayView bytes)
+void importJsonThroughQt(Importer& in, QByteArrayView bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         bytes = bytes.sliced(3);
@@ -614,44 +1067,61 @@ void importJson(Importer& in, QByteArrayView bytes)
     if (!in.problems.isEmpty()) {
         return;
     }
-    const QJsonObject root = doc.object();
-    if (!doc.isObject() || root.value(QStringLiteral("format")).toString() != kFormatName) {
-        in.refuse(QStringLiteral("不是 Veltrane 的武将文件（缺少 \"format\": \"%1\"）")
-                      .arg(QLatin1StringView(kFormatName)));
-        return;
+    importJsonRoot<QJsonObject, QJsonArray>(
+        in, doc.isObject(), doc.object(), flagged,
+        [](const QJsonValue& item, qsizetype) { return item.toObject(); });
+}
+
+bool importJsonDirect(Importer& in, QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes = bytes.sliced(3);
     }
-    const QJsonValue version = root.value(QStringLiteral("version"));
-    const std::optional<double> v = jsonInteger(version);
-    if (!v || *v < 1) {
-        in.refuse(QStringLiteral("版本号“%1”无效").arg(jsonText(version)));
-        return;
+    const std::optional<JsonTree> tree = JsonTree::read(bytes);
+    if (!tree) {
+        return false;
     }
-    if (*v > kFormatVersion) {
-        in.refuse(
-            QStringLiteral("文件的格式版本为 %1，比本程序能读的版本 %2 新，请用新版的程序导入")
-                .arg(jsonText(version))
-                .arg(kFormatVersion));
-        return;
+    // Every object checked for a key given twice before anything is read: the officers' as
+    // their keys go into slots, the others (the root, any inside a value) by their keys sorted.
+    const TreeValue rootValue(*tree, 0);
+    if (tree->hasRepeatedKey(0)) {
+        return false;
     }
-    const QJsonValue officers = root.value(QStringLiteral("officers"));
-    if (!officers.isArray()) {
-        in.refuse(QStringLiteral("缺少武将列表 \"officers\""));
-        return;
-    }
-    const QJsonArray list = officers.toArray();
-    if (in.options().target && list.size() > 1) {
-        in.refuse(QStringLiteral("文件中有 %1 名武将，只有一名武将时才能导入到所选的位置")
-                      .arg(list.size()));
-        return;
-    }
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (!list[i].isObject()) {
-            Place at;
-            at.entry = int(i + 1);
-            in.report(at, {}, jsonText(list[i]), QStringLiteral("须是一个武将对象 {…}"));
-            continue;
+    const TreeObject root(rootValue);
+    std::vector<TreeOfficer> officers;
+    std::vector<std::uint32_t> officerObjects;
+    if (const TreeValue list = root.value(QStringLiteral("officers")); list.isArray()) {
+        officers.resize(std::size_t(list.toArray().size()));
+        std::size_t i = 0;
+        for (const TreeValue item : list.toArray()) {
+            if (item.isObject()) {
+                if (!officers[i].index(*tree, item.index())) {
+                    return false;
+                }
+                officerObjects.push_back(item.index());
+            }
+            ++i;
         }
-        importJsonOfficer(in, list[i].toObject(), int(i + 1), flagged.value(int(i + 1)));
+    }
+    auto officer = officerObjects.begin();
+    for (const std::uint32_t object : tree->objects()) {
+        if (officer != officerObjects.end() && *officer == object) {
+            ++officer;
+        } else if (object != 0 && tree->hasRepeatedKey(object)) {
+            return false;
+        }
+    }
+    importJsonRoot<TreeObject, TreeArray>(in, true, root, {},
+                                          [&](const TreeValue&, qsizetype i) -> const TreeOfficer& {
+                                              return officers[std::size_t(i)];
+                                          });
+    return true;
+}
+
+void importJson(Importer& in, QByteArrayView bytes)
+{
+    if (!importJsonDirect(in, bytes)) {
+        importJsonThroughQt(in, bytes);
     }
 }
 
