@@ -18,9 +18,9 @@ struct CheckInput
 {
     const OfficerFile& file;
     const RosterLookup& roster;
-    // Each slot's full name (family then given name, each up to its first zero byte), packed so
-    // that two names compare as two numbers; index 0 is unused.
-    std::array<std::uint64_t, kSlotCount + 1> names{};
+    // For each named slot, the first named slot before it with the same full name (family then
+    // given name, each up to its first zero byte), 0 when there is none; index 0 is unused.
+    std::array<int, kSlotCount + 1> firstOfName{};
     // How many named officers of other slots name the officer of each slot as spouse; index 0 is
     // unused.
     std::array<int, kSlotCount + 1> spouseClaims{};
@@ -374,12 +374,30 @@ void yearsInOrder(const CheckInput& in, const HealthRule& rule, int slot, std::v
 
 void sameName(const CheckInput& in, const HealthRule& rule, int slot, std::vector<Problem>& out)
 {
-    for (int s = 1; s < slot; ++s) {
-        if (in.names[std::size_t(s)] == in.names[std::size_t(slot)] &&
-            !isUnnamed(in.file.record(s))) {
-            add(out, rule, slot, &meaningOf(familyName), std::nullopt, in.who(officerOfSlot(slot)),
-                in.who(officerOfSlot(s)));
-            return;
+    if (const int first = in.firstOfName[std::size_t(slot)]; first != 0) {
+        add(out, rule, slot, &meaningOf(familyName), std::nullopt, in.who(officerOfSlot(slot)),
+            in.who(officerOfSlot(first)));
+    }
+}
+
+// CheckInput::firstOfName: the named slots sorted by name, each group's first slot the one the
+// others share their name with. Comparing each officer with every slot before it was the largest
+// of the rules' costs in a file of many like-named officers.
+void findFirstsOfName(CheckInput& in)
+{
+    std::array<std::pair<std::uint64_t, int>, kSlotCount> named;
+    std::size_t count = 0;
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        const ConstOfficerRecord rec = in.file.record(slot);
+        if (!isUnnamed(rec)) {
+            named[count++] = {fullNameKey(rec), slot};
+        }
+    }
+    std::sort(named.begin(), named.begin() + std::ptrdiff_t(count));
+    for (std::size_t i = 1; i < count; ++i) {
+        if (named[i].first == named[i - 1].first) {
+            const int prior = in.firstOfName[std::size_t(named[i - 1].second)];
+            in.firstOfName[std::size_t(named[i].second)] = prior != 0 ? prior : named[i - 1].second;
         }
     }
 }
@@ -446,7 +464,6 @@ std::vector<Problem> officerWarnings(const OfficerFile& file, const RosterLookup
     CheckInput in{file, roster};
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         const ConstOfficerRecord rec = file.record(slot);
-        in.names[std::size_t(slot)] = fullNameKey(rec);
         if (isUnnamed(rec)) {
             in.sworn[std::size_t(slot)] = {kNoOfficer, kNoOfficer};
             continue;
@@ -457,6 +474,7 @@ std::vector<Problem> officerWarnings(const OfficerFile& file, const RosterLookup
             ++in.spouseClaims[std::size_t(slotOfOfficer(spouseOf))];
         }
     }
+    findFirstsOfName(in);
     std::vector<Problem> out;
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         if (isUnnamed(file.record(slot))) {
