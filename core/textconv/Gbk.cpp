@@ -85,13 +85,16 @@ bool gbkPairGivesBack(std::uint16_t code)
 
 QString fromGbk(QByteArrayView bytes)
 {
-    QString text;
-    text.reserve(bytes.size());
+    // At most one character per byte, written through one pointer: appending checked the
+    // string's sharing and room at every character.
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
     for (qsizetype i = 0; i < bytes.size();) {
         const GbkStep step = gbkStepAt(bytes, i);
-        text += step.c;
+        *out++ = step.c;
         i += step.width;
     }
+    text.truncate(out - text.constData());
     return text;
 }
 
