@@ -60,11 +60,23 @@ std::vector<Problem> officerProblems(const OfficerFile& file, const CodeTables& 
     std::vector<Problem> rules = officerWarnings(file, roster);
     out.insert(out.end(), std::make_move_iterator(rules.begin()),
                std::make_move_iterator(rules.end()));
-    // Stable: the value errors come first, then the rules in their table's order.
-    std::stable_sort(out.begin(), out.end(), [](const Problem& a, const Problem& b) {
-        return std::pair(a.slot, rowOf(a.field)) < std::pair(b.slot, rowOf(b.field));
-    });
-    return out;
+    // By slot and field; on a tie the value errors come first, then the rules in their table's
+    // order, as they were added. The keys are sorted, not the problems, each moved once after.
+    std::vector<std::uint64_t> keys(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        keys[i] = std::uint64_t(out[i].slot) << 48 | std::uint64_t(rowOf(out[i].field) + 1) << 32 |
+                  std::uint64_t(i);
+    }
+    if (std::is_sorted(keys.begin(), keys.end())) {
+        return out;
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<Problem> sorted;
+    sorted.reserve(out.size());
+    for (const std::uint64_t k : keys) {
+        sorted.push_back(std::move(out[std::size_t(k & 0xFFFFFFFF)]));
+    }
+    return sorted;
 }
 
 std::vector<Problem> fileProblems(const QByteArray& bytes, const CodeTables& tables)
