@@ -1,6 +1,8 @@
 #include "core/document/FileCheck.h"
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cstring>
 
 #include "core/officerfile/FieldMeaning.h"
@@ -34,6 +36,41 @@ qsizetype rowOf(const FieldMeaning* m)
     return m == nullptr ? -1 : m - std::begin(kFieldMeanings);
 }
 
+// A choice of one byte (a list's item, a skill, an aptitude) has a problem by its value alone.
+constexpr bool isByteChoice(const FieldMeaning& m)
+{
+    return m.field.size == 1 &&
+           (m.kind == Meaning::Choice || m.kind == Meaning::Skill || m.kind == Meaning::Aptitude);
+}
+
+// For each row of kFieldMeanings that isByteChoice, the values valueProblem finds no problem in,
+// asked of valueProblem once per value for the whole run: a check asks it of every such field of
+// every officer of every file, where the value is nearly always one of them.
+using CleanValues = std::array<std::bitset<256>, std::size(kFieldMeanings)>;
+constexpr auto kByteChoices =
+    meaningsWhere<[](const FieldMeaning& m) { return isChecked(m) && isByteChoice(m); }>();
+constexpr auto kOtherChecked = meaningsWhere<[](const FieldMeaning& m) {
+    return isChecked(m) && !isByteChoice(m) && m.kind != Meaning::Officer;
+}>();
+
+const CleanValues& cleanByteChoices(const CodeTables& tables)
+{
+    static const CleanValues clean = [&tables] {
+        CleanValues out;
+        OfficerFile scratch;
+        const OfficerRecord rec = scratch.record(1);
+        for (const FieldMeaning* m : kByteChoices) {
+            for (int v = 0; v < 256; ++v) {
+                rec[m->field.offset] = std::uint8_t(v);
+                out[std::size_t(rowOf(m))][std::size_t(v)] =
+                    !valueProblem(scratch, rec, *m, tables).has_value();
+            }
+        }
+        return out;
+    }();
+    return clean;
+}
+
 } // namespace
 
 std::vector<Problem> officerProblems(const OfficerFile& file, const CodeTables& tables)
@@ -41,12 +78,13 @@ std::vector<Problem> officerProblems(const OfficerFile& file, const CodeTables& 
     std::vector<Problem> out;
     // Only an officer with a problem is named, so names are converted as they are needed.
     const RosterLookup roster(file, tables);
+    const CleanValues& clean = cleanByteChoices(tables);
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         const ConstOfficerRecord rec = file.record(slot);
         if (!isNamedOfficer(rec)) {
             continue;
         }
-        for (const FieldMeaning* m : kCheckedMeanings) {
+        const auto ask = [&](const FieldMeaning* m) {
             const auto problem = valueProblem(file, rec, *m, tables);
             // A reference to an empty slot is the health rule's row, which says the same.
             if (problem && problem->fault != ValueFault::EmptySlot) {
@@ -55,6 +93,22 @@ std::vector<Problem> officerProblems(const OfficerFile& file, const CodeTables& 
                      roster.numbered(officerOfSlot(slot)) + u'：' + problem->about(m->label),
                      std::nullopt});
             }
+        };
+        // In any order: the list is sorted by field below.
+        for (const FieldMeaning* m : kByteChoices) {
+            if (!clean[std::size_t(rowOf(m))][rec[m->field.offset]]) {
+                ask(m);
+            }
+        }
+        // A reference to an officer of the roster can only point at an empty slot, which is
+        // left to the rule.
+        for (const FieldMeaning* m : kOfficerMeanings) {
+            if (itemOfValue(*m, storedValue(rec, *m)) < 0) {
+                ask(m);
+            }
+        }
+        for (const FieldMeaning* m : kOtherChecked) {
+            ask(m);
         }
     }
     std::vector<Problem> rules = officerWarnings(file, roster);

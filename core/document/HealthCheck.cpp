@@ -67,9 +67,11 @@ bool isNamedCustom(const OfficerFile& file, int number)
     return isCustomOfficer(number) && !isUnnamed(file.record(slotOfOfficer(number)));
 }
 
+// storedValue, here where the compiler can inline it: the rules read every reference of every
+// officer, some of them several times.
 int valueOf(ConstOfficerRecord rec, const FieldMeaning* m)
 {
-    return storedValue(rec, *m);
+    return m->field.size == 2 ? readU16(rec, m->field) : readU8(rec, m->field);
 }
 
 std::uint64_t fullNameKey(ConstOfficerRecord rec)
@@ -141,7 +143,7 @@ void emptySlot(const CheckInput& in, const HealthRule& rule, int slot, std::vect
 {
     const ConstOfficerRecord rec = in.file.record(slot);
     for (const FieldMeaning* m : kOfficerMeanings) {
-        const int v = storedValue(rec, *m);
+        const int v = valueOf(rec, m);
         if (isCustomOfficer(v) && isUnnamed(in.record(v))) {
             // The slot may be filled later, so the reference is left to the player.
             add(out, rule, slot, m, std::nullopt, in.who(officerOfSlot(slot)), label(m),
@@ -155,7 +157,7 @@ void self(const CheckInput& in, const HealthRule& rule, int slot, std::vector<Pr
     const ConstOfficerRecord rec = in.file.record(slot);
     const int me = officerOfSlot(slot);
     for (const FieldMeaning* m : kOfficerMeanings) {
-        if (storedValue(rec, *m) == me) {
+        if (valueOf(rec, m) == me) {
             // No officer is his own relation: clearing the reference is the only repair.
             add(out, rule, slot, m, clearing(slot, m), in.who(me), label(m));
         }
