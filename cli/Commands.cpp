@@ -648,7 +648,7 @@ int runCheck(Invocation& in)
     bool failed = false;
     ProblemCount found;
     OfficerFile image;
-    QByteArray out; // one file's lines, its room kept for the next
+    std::string out; // one file's lines, its room kept for the next
     for (const QString& path : in.args) {
         FileBytes file;
         try {
@@ -660,14 +660,14 @@ int runCheck(Invocation& in)
         }
         // Each line is aboutFile(path, label + text) in UTF-8; the path's part and the labels are
         // converted once per file, and the lines go into one buffer, written once.
-        QByteArray prefix;
+        std::string prefix;
         appendUtf8(prefix, aboutFile(path, QString()));
-        QByteArray labels[2];
+        std::string labels[2];
         for (const Severity s : {Severity::Error, Severity::Warning}) {
             appendUtf8(labels[int(s)], severityLabel(s));
             labels[int(s)] += ' ';
         }
-        out.resize(0);
+        out.clear(); // keeps its room
         for (const Problem& p : fileProblems(file.bytes, tables, image)) {
             if (errorsOnly && p.severity != Severity::Error) {
                 continue;
@@ -678,7 +678,7 @@ int runCheck(Invocation& in)
             appendUtf8(out, p.text);
             out += '\n';
         }
-        writeOut(QByteArrayView(out));
+        writeOut(QByteArrayView(out.data(), qsizetype(out.size())));
     }
     if (!failed) {
         writeErr(found == ProblemCount{} ? QStringLiteral("没有发现问题")

@@ -52,10 +52,10 @@ void writeOut(const QString& text)
     writeOut(QByteArrayView(text.toUtf8()));
 }
 
-void appendUtf8(QByteArray& out, QStringView text)
+void appendUtf8(std::string& out, QStringView text)
 {
-    const qsizetype start = out.size();
-    out.resize(start + text.size() * 3); // the most a character below U+10000 takes
+    const std::size_t start = out.size();
+    out.resize(start + std::size_t(text.size()) * 3); // the most a unit below U+10000 takes
     char* to = out.data() + start;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
@@ -70,12 +70,13 @@ void appendUtf8(QByteArray& out, QStringView text)
             *to++ = char(0x80 | (u & 0x3F));
         } else {
             // Surrogates, paired or not: Qt's own conversion from here on.
-            out.truncate(to - out.constData());
-            out += text.sliced(i).toUtf8();
+            out.resize(std::size_t(to - out.data()));
+            const QByteArray rest = text.sliced(i).toUtf8();
+            out.append(rest.constData(), std::size_t(rest.size()));
             return;
         }
     }
-    out.truncate(to - out.constData());
+    out.resize(std::size_t(to - out.data()));
 }
 
 void writeErr(const QString& line)

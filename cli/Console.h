@@ -2,7 +2,8 @@
 // messages to standard error, both UTF-8 whatever the locale, so a script can read either.
 #pragma once
 
-#include <QByteArray>
+#include <string>
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
@@ -25,7 +26,7 @@ void writeOut(QByteArrayView utf8);
 void writeOut(const QString& text);
 // Appends `text` to `out` in UTF-8, the bytes QString::toUtf8 gives: a check writes tens of
 // thousands of lines into one buffer, without a QByteArray for each.
-void appendUtf8(QByteArray& out, QStringView text);
+void appendUtf8(std::string& out, QStringView text);
 // One message line on standard error.
 void writeErr(const QString& line);
 

@@ -15,9 +15,9 @@ TEST(Console, Utf8IsQtsUtf8)
 {
     for (char32_t u = 0; u <= 0xFFFF; ++u) {
         const QString one{QChar(char16_t(u))};
-        QByteArray out("a");
+        std::string out("a");
         cli::appendUtf8(out, one);
-        ASSERT_EQ(out, "a" + one.toUtf8()) << std::hex << unsigned(u);
+        ASSERT_EQ(out, ("a" + one.toUtf8()).toStdString()) << std::hex << unsigned(u);
     }
     const char16_t units[] = {u'a',   u'\n',  0x7F,   0x80,   0xB7,   0x7FF,  0x800, 0x79E6,
                               0xE000, 0xFFFD, 0xFFFF, 0xD83D, 0xDE00, 0xDBFF, 0xDC00};
@@ -28,9 +28,9 @@ TEST(Console, Utf8IsQtsUtf8)
             text += QChar(random() % 2 ? units[random() % std::size(units)]
                                        : char16_t(random() % 0x10000));
         }
-        QByteArray out;
+        std::string out;
         cli::appendUtf8(out, text);
         cli::appendUtf8(out, text);
-        ASSERT_EQ(out, text.toUtf8() + text.toUtf8()) << text.toStdString();
+        ASSERT_EQ(out, (text.toUtf8() + text.toUtf8()).toStdString()) << text.toStdString();
     }
 }
