@@ -201,7 +201,15 @@ bool sameBytes(std::span<const std::uint8_t> field, const QByteArray& stored)
 // Whether every byte is zero.
 bool allZero(std::span<const std::uint8_t> bytes)
 {
+    // Four words at a time: the zeros after most biographies are hundreds of bytes.
     std::size_t i = 0;
+    for (; i + 32 <= bytes.size(); i += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, bytes.data() + i, 32);
+        if ((words[0] | words[1] | words[2] | words[3]) != 0) {
+            return false;
+        }
+    }
     for (; i + 8 <= bytes.size(); i += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, bytes.data() + i, 8);
