@@ -95,34 +95,62 @@ QStringView label(const FieldMeaning* m)
     return m->label;
 }
 
-// The rule's text with %1 … %9 replaced by `args`, in one allocation: what QString::arg(args...)
-// gives for these texts, whose placeholders run from %1 up and are never followed by a digit.
-// A check of many files writes tens of thousands of these.
-QString filled(QStringView text, std::initializer_list<QStringView> args)
+// A rule's text cut at its placeholders %1 … %9 (never followed by a digit): each piece a
+// literal run, then the placeholder after it (arg -1 after the last run). Cut once per rule: a
+// check of many files writes tens of thousands of these texts.
+struct TextPiece
 {
-    // Calls `part` with each piece of the result in turn.
-    const auto pieces = [&](auto part) {
-        qsizetype from = 0;
-        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-            if (text[i] != u'%') {
-                continue;
-            }
-            const int n = text[i + 1].unicode() - u'0';
-            if (n < 1 || n > int(args.size())) {
-                continue;
-            }
-            part(text.sliced(from, i - from));
-            part(args.begin()[n - 1]);
-            from = i + 2;
-            ++i;
+    QStringView literal;
+    int arg;                 // 0-based; -1 for none
+    QStringView placeholder; // "%n", kept where the call gives fewer arguments
+};
+struct RuleText
+{
+    std::array<TextPiece, 12> pieces;
+    std::size_t count = 0;
+};
+
+RuleText cutText(QStringView text)
+{
+    RuleText out;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        const int n = text[i + 1].unicode() - u'0';
+        if (text[i] != u'%' || n < 1 || n > 9) {
+            continue;
         }
-        part(text.sliced(from));
+        out.pieces[out.count++] = {text.sliced(from, i - from), n - 1, text.sliced(i, 2)};
+        from = i + 2;
+        ++i;
+    }
+    out.pieces[out.count++] = {text.sliced(from), -1, {}};
+    return out;
+}
+
+const RuleText& ruleText(const HealthRule& rule);
+
+// The rule's text with its placeholders replaced by `args`, in one allocation: what
+// QString::arg(args...) gives for these texts.
+QString filled(const HealthRule& rule, std::initializer_list<QStringView> args)
+{
+    const RuleText& text = ruleText(rule);
+    const auto argOf = [&](const TextPiece& p) {
+        return p.arg < 0                  ? QStringView()
+               : p.arg < int(args.size()) ? args.begin()[p.arg]
+                                          : p.placeholder;
     };
     qsizetype size = 0;
-    pieces([&size](QStringView p) { size += p.size(); });
+    for (std::size_t i = 0; i < text.count; ++i) {
+        size += text.pieces[i].literal.size() + argOf(text.pieces[i]).size();
+    }
     QString out(size, Qt::Uninitialized);
     QChar* to = out.data();
-    pieces([&to](QStringView p) { to = std::copy_n(p.data(), p.size(), to); });
+    for (std::size_t i = 0; i < text.count; ++i) {
+        const QStringView literal = text.pieces[i].literal;
+        const QStringView arg = argOf(text.pieces[i]);
+        to = std::copy_n(literal.data(), literal.size(), to);
+        to = std::copy_n(arg.data(), arg.size(), to);
+    }
     return out;
 }
 
@@ -130,8 +158,8 @@ template <class... Args>
 void add(std::vector<Problem>& out, const HealthRule& rule, int slot, const FieldMeaning* m,
          std::optional<FieldFix> fix, const Args&... args)
 {
-    out.push_back({rule.id, rule.severity, slot, m, filled(rule.text, {QStringView(args)...}),
-                   std::move(fix)});
+    out.push_back(
+        {rule.id, rule.severity, slot, m, filled(rule, {QStringView(args)...}), std::move(fix)});
 }
 
 std::optional<FieldFix> clearing(int slot, const FieldMeaning* m)
@@ -438,6 +466,18 @@ constexpr HealthRule kRules[] = {
     {"same-name",           Severity::Warning, u"%1：与 %2 同名",                                      false, sameName},
 };
 // clang-format on
+
+const RuleText& ruleText(const HealthRule& rule)
+{
+    static const auto texts = [] {
+        std::array<RuleText, std::size(kRules)> out;
+        for (std::size_t i = 0; i < std::size(kRules); ++i) {
+            out[i] = cutText(kRules[i].text);
+        }
+        return out;
+    }();
+    return texts[std::size_t(&rule - kRules)];
+}
 
 } // namespace
 
