@@ -122,12 +122,17 @@ void CodeTables::findKeptPairs()
     const auto find = [this](const std::uint8_t* rows, std::size_t rowCount) {
         for (std::size_t r = 0; r < rowCount; ++r) {
             for (int column = 0; column < kRowEntries; ++column) {
+                // Codes of the rows are all 0x8000 or more: the entries are read directly.
                 const unsigned j = unsigned(rows[r]) << 8 | secondByte(column);
-                const unsigned g = entryAt(forward_, std::uint16_t(j));
-                const bool keeps = isLeadByte(std::uint8_t(g >> 8)) && (g & 0xFF) != 0 &&
-                                   entryAt(reverse_, std::uint16_t(g)) == j &&
-                                   gbkPairGivesBack(std::uint16_t(g));
-                keepsPair_[j >> 6] |= std::uint64_t(keeps) << (j & 63);
+                const std::uint8_t* f = forward_.data() + slot(j);
+                if (!isLeadByte(f[0]) || f[1] == 0) {
+                    continue;
+                }
+                const unsigned g = unsigned(f[0]) << 8 | f[1];
+                const std::uint8_t* back = reverse_.data() + slot(g);
+                if ((unsigned(back[0]) << 8 | back[1]) == j && gbkPairGivesBack(std::uint16_t(g))) {
+                    keepsPair_[j >> 6] |= std::uint64_t(1) << (j & 63);
+                }
             }
         }
     };
