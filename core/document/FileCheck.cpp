@@ -43,12 +43,20 @@ constexpr bool isByteChoice(const FieldMeaning& m)
            (m.kind == Meaning::Choice || m.kind == Meaning::Skill || m.kind == Meaning::Aptitude);
 }
 
-// For each row of kFieldMeanings that isByteChoice, the values valueProblem finds no problem in,
-// asked of valueProblem once per value for the whole run: a check asks it of every such field of
-// every officer of every file, where the value is nearly always one of them.
-using CleanValues = std::array<std::bitset<256>, std::size(kFieldMeanings)>;
 constexpr auto kByteChoices =
     meaningsWhere<[](const FieldMeaning& m) { return isChecked(m) && isByteChoice(m); }>();
+// Their offsets in the record, read without going through the rows.
+constexpr auto kByteChoiceOffsets = [] {
+    std::array<std::size_t, kByteChoices.size()> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = kByteChoices[i]->field.offset;
+    }
+    return out;
+}();
+// For each row of kByteChoices, the values valueProblem finds no problem in, asked of
+// valueProblem once per value for the whole run: a check asks it of every such field of every
+// officer of every file, where the value is nearly always one of them.
+using CleanValues = std::array<std::bitset<256>, kByteChoices.size()>;
 constexpr auto kOtherChecked = meaningsWhere<[](const FieldMeaning& m) {
     return isChecked(m) && !isByteChoice(m) && m.kind != Meaning::Officer;
 }>();
@@ -59,11 +67,11 @@ const CleanValues& cleanByteChoices(const CodeTables& tables)
         CleanValues out;
         OfficerFile scratch;
         const OfficerRecord rec = scratch.record(1);
-        for (const FieldMeaning* m : kByteChoices) {
+        for (std::size_t i = 0; i < kByteChoices.size(); ++i) {
             for (int v = 0; v < 256; ++v) {
-                rec[m->field.offset] = std::uint8_t(v);
-                out[std::size_t(rowOf(m))][std::size_t(v)] =
-                    !valueProblem(scratch, rec, *m, tables).has_value();
+                rec[kByteChoiceOffsets[i]] = std::uint8_t(v);
+                out[i][std::size_t(v)] =
+                    !valueProblem(scratch, rec, *kByteChoices[i], tables).has_value();
             }
         }
         return out;
@@ -95,15 +103,16 @@ std::vector<Problem> officerProblems(const OfficerFile& file, const CodeTables& 
             }
         };
         // In any order: the list is sorted by field below.
-        for (const FieldMeaning* m : kByteChoices) {
-            if (!clean[std::size_t(rowOf(m))][rec[m->field.offset]]) {
-                ask(m);
+        for (std::size_t i = 0; i < kByteChoices.size(); ++i) {
+            if (!clean[i][rec[kByteChoiceOffsets[i]]]) {
+                ask(kByteChoices[i]);
             }
         }
         // A reference to an officer of the roster can only point at an empty slot, which is
         // left to the rule.
         for (const FieldMeaning* m : kOfficerMeanings) {
-            if (itemOfValue(*m, storedValue(rec, *m)) < 0) {
+            const int value = m->field.size == 2 ? readU16(rec, m->field) : readU8(rec, m->field);
+            if (itemOfValue(*m, value) < 0) {
                 ask(m);
             }
         }
