@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -30,10 +31,23 @@ namespace {
 constexpr int kFiles = 100;
 
 // 100 files like a modder's: every slot named, with a biography and relations (the sample's
-// officers repeated), each file a little different from the others.
+// officers repeated), each file a little different from the others. Written into the folder
+// VELTRANE_BENCH_CLI_FILES names when it is set (and kept there, to be looked at or given to
+// scripts/compare_check.sh), into a temporary one otherwise.
+QString filesFolder()
+{
+    static QTemporaryDir temporary;
+    const QString kept = qEnvironmentVariable("VELTRANE_BENCH_CLI_FILES");
+    if (kept.isEmpty()) {
+        return temporary.path();
+    }
+    QDir().mkpath(kept);
+    return kept;
+}
+
 const QStringList& files()
 {
-    static QTemporaryDir dir;
+    static const QDir dir(filesFolder());
     static const QStringList list = [] {
         CodeTables tables;
         tables.loadCodeTables();

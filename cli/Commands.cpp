@@ -648,6 +648,7 @@ int runCheck(Invocation& in)
     bool failed = false;
     ProblemCount found;
     OfficerFile image;
+    std::string out; // one file's lines, its room kept for the next
     for (const QString& path : in.args) {
         FileBytes file;
         try {
@@ -657,21 +658,27 @@ int runCheck(Invocation& in)
             failed = true;
             continue;
         }
-        // Each line is aboutFile(path, label + text); the path's part is made once per file.
-        const QString prefix = aboutFile(path, QString());
-        QString out;
+        // Each line is aboutFile(path, label + text) in UTF-8; the path's part and the labels are
+        // converted once per file, and the lines go into one buffer, written once.
+        std::string prefix;
+        appendUtf8(prefix, aboutFile(path, QString()));
+        std::string labels[2];
+        for (const Severity s : {Severity::Error, Severity::Warning}) {
+            appendUtf8(labels[int(s)], severityLabel(s));
+            labels[int(s)] += ' ';
+        }
+        out.clear(); // keeps its room
         for (const Problem& p : fileProblems(file.bytes, tables, image)) {
             if (errorsOnly && p.severity != Severity::Error) {
                 continue;
             }
             ++(p.severity == Severity::Error ? found.errors : found.warnings);
             out += prefix;
-            out += severityLabel(p.severity);
-            out += u' ';
-            out += p.text;
-            out += u'\n';
+            out += labels[int(p.severity)];
+            appendUtf8(out, p.text);
+            out += '\n';
         }
-        writeOut(out);
+        writeOut(QByteArrayView(out.data(), qsizetype(out.size())));
     }
     if (!failed) {
         writeErr(found == ProblemCount{} ? QStringLiteral("没有发现问题")

@@ -1,6 +1,8 @@
 #include "core/document/FileCheck.h"
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cstring>
 
 #include "core/officerfile/FieldMeaning.h"
@@ -34,6 +36,49 @@ qsizetype rowOf(const FieldMeaning* m)
     return m == nullptr ? -1 : m - std::begin(kFieldMeanings);
 }
 
+// A choice of one byte (a list's item, a skill, an aptitude) has a problem by its value alone.
+constexpr bool isByteChoice(const FieldMeaning& m)
+{
+    return m.field.size == 1 &&
+           (m.kind == Meaning::Choice || m.kind == Meaning::Skill || m.kind == Meaning::Aptitude);
+}
+
+constexpr auto kByteChoices =
+    meaningsWhere<[](const FieldMeaning& m) { return isChecked(m) && isByteChoice(m); }>();
+// Their offsets in the record, read without going through the rows.
+constexpr auto kByteChoiceOffsets = [] {
+    std::array<std::size_t, kByteChoices.size()> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = kByteChoices[i]->field.offset;
+    }
+    return out;
+}();
+// For each row of kByteChoices, the values valueProblem finds no problem in, asked of
+// valueProblem once per value for the whole run: a check asks it of every such field of every
+// officer of every file, where the value is nearly always one of them.
+using CleanValues = std::array<std::bitset<256>, kByteChoices.size()>;
+constexpr auto kOtherChecked = meaningsWhere<[](const FieldMeaning& m) {
+    return isChecked(m) && !isByteChoice(m) && m.kind != Meaning::Officer;
+}>();
+
+const CleanValues& cleanByteChoices(const CodeTables& tables)
+{
+    static const CleanValues clean = [&tables] {
+        CleanValues out;
+        OfficerFile scratch;
+        const OfficerRecord rec = scratch.record(1);
+        for (std::size_t i = 0; i < kByteChoices.size(); ++i) {
+            for (int v = 0; v < 256; ++v) {
+                rec[kByteChoiceOffsets[i]] = std::uint8_t(v);
+                out[i][std::size_t(v)] =
+                    !valueProblem(scratch, rec, *kByteChoices[i], tables).has_value();
+            }
+        }
+        return out;
+    }();
+    return clean;
+}
+
 } // namespace
 
 std::vector<Problem> officerProblems(const OfficerFile& file, const CodeTables& tables)
@@ -41,12 +86,13 @@ std::vector<Problem> officerProblems(const OfficerFile& file, const CodeTables& 
     std::vector<Problem> out;
     // Only an officer with a problem is named, so names are converted as they are needed.
     const RosterLookup roster(file, tables);
+    const CleanValues& clean = cleanByteChoices(tables);
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         const ConstOfficerRecord rec = file.record(slot);
         if (!isNamedOfficer(rec)) {
             continue;
         }
-        for (const FieldMeaning* m : kCheckedMeanings) {
+        const auto ask = [&](const FieldMeaning* m) {
             const auto problem = valueProblem(file, rec, *m, tables);
             // A reference to an empty slot is the health rule's row, which says the same.
             if (problem && problem->fault != ValueFault::EmptySlot) {
@@ -55,16 +101,45 @@ std::vector<Problem> officerProblems(const OfficerFile& file, const CodeTables& 
                      roster.numbered(officerOfSlot(slot)) + u'：' + problem->about(m->label),
                      std::nullopt});
             }
+        };
+        // In any order: the list is sorted by field below.
+        for (std::size_t i = 0; i < kByteChoices.size(); ++i) {
+            if (!clean[i][rec[kByteChoiceOffsets[i]]]) {
+                ask(kByteChoices[i]);
+            }
+        }
+        // A reference to an officer of the roster can only point at an empty slot, which is
+        // left to the rule.
+        for (const FieldMeaning* m : kOfficerMeanings) {
+            const int value = m->field.size == 2 ? readU16(rec, m->field) : readU8(rec, m->field);
+            if (itemOfValue(*m, value) < 0) {
+                ask(m);
+            }
+        }
+        for (const FieldMeaning* m : kOtherChecked) {
+            ask(m);
         }
     }
     std::vector<Problem> rules = officerWarnings(file, roster);
     out.insert(out.end(), std::make_move_iterator(rules.begin()),
                std::make_move_iterator(rules.end()));
-    // Stable: the value errors come first, then the rules in their table's order.
-    std::stable_sort(out.begin(), out.end(), [](const Problem& a, const Problem& b) {
-        return std::pair(a.slot, rowOf(a.field)) < std::pair(b.slot, rowOf(b.field));
-    });
-    return out;
+    // By slot and field; on a tie the value errors come first, then the rules in their table's
+    // order, as they were added. The keys are sorted, not the problems, each moved once after.
+    std::vector<std::uint64_t> keys(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        keys[i] = std::uint64_t(out[i].slot) << 48 | std::uint64_t(rowOf(out[i].field) + 1) << 32 |
+                  std::uint64_t(i);
+    }
+    if (std::is_sorted(keys.begin(), keys.end())) {
+        return out;
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<Problem> sorted;
+    sorted.reserve(out.size());
+    for (const std::uint64_t k : keys) {
+        sorted.push_back(std::move(out[std::size_t(k & 0xFFFFFFFF)]));
+    }
+    return sorted;
 }
 
 std::vector<Problem> fileProblems(const QByteArray& bytes, const CodeTables& tables)

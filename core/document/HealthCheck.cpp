@@ -18,9 +18,9 @@ struct CheckInput
 {
     const OfficerFile& file;
     const RosterLookup& roster;
-    // Each slot's full name (family then given name, each up to its first zero byte), packed so
-    // that two names compare as two numbers; index 0 is unused.
-    std::array<std::uint64_t, kSlotCount + 1> names{};
+    // For each named slot, the first named slot before it with the same full name (family then
+    // given name, each up to its first zero byte), 0 when there is none; index 0 is unused.
+    std::array<int, kSlotCount + 1> firstOfName{};
     // How many named officers of other slots name the officer of each slot as spouse; index 0 is
     // unused.
     std::array<int, kSlotCount + 1> spouseClaims{};
@@ -67,9 +67,11 @@ bool isNamedCustom(const OfficerFile& file, int number)
     return isCustomOfficer(number) && !isUnnamed(file.record(slotOfOfficer(number)));
 }
 
+// storedValue, here where the compiler can inline it: the rules read every reference of every
+// officer, some of them several times.
 int valueOf(ConstOfficerRecord rec, const FieldMeaning* m)
 {
-    return storedValue(rec, *m);
+    return m->field.size == 2 ? readU16(rec, m->field) : readU8(rec, m->field);
 }
 
 std::uint64_t fullNameKey(ConstOfficerRecord rec)
@@ -93,34 +95,62 @@ QStringView label(const FieldMeaning* m)
     return m->label;
 }
 
-// The rule's text with %1 … %9 replaced by `args`, in one allocation: what QString::arg(args...)
-// gives for these texts, whose placeholders run from %1 up and are never followed by a digit.
-// A check of many files writes tens of thousands of these.
-QString filled(QStringView text, std::initializer_list<QStringView> args)
+// A rule's text cut at its placeholders %1 … %9 (never followed by a digit): each piece a
+// literal run, then the placeholder after it (arg -1 after the last run). Cut once per rule: a
+// check of many files writes tens of thousands of these texts.
+struct TextPiece
 {
-    // Calls `part` with each piece of the result in turn.
-    const auto pieces = [&](auto part) {
-        qsizetype from = 0;
-        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-            if (text[i] != u'%') {
-                continue;
-            }
-            const int n = text[i + 1].unicode() - u'0';
-            if (n < 1 || n > int(args.size())) {
-                continue;
-            }
-            part(text.sliced(from, i - from));
-            part(args.begin()[n - 1]);
-            from = i + 2;
-            ++i;
+    QStringView literal;
+    int arg;                 // 0-based; -1 for none
+    QStringView placeholder; // "%n", kept where the call gives fewer arguments
+};
+struct RuleText
+{
+    std::array<TextPiece, 12> pieces;
+    std::size_t count = 0;
+};
+
+RuleText cutText(QStringView text)
+{
+    RuleText out;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        const int n = text[i + 1].unicode() - u'0';
+        if (text[i] != u'%' || n < 1 || n > 9) {
+            continue;
         }
-        part(text.sliced(from));
+        out.pieces[out.count++] = {text.sliced(from, i - from), n - 1, text.sliced(i, 2)};
+        from = i + 2;
+        ++i;
+    }
+    out.pieces[out.count++] = {text.sliced(from), -1, {}};
+    return out;
+}
+
+const RuleText& ruleText(const HealthRule& rule);
+
+// The rule's text with its placeholders replaced by `args`, in one allocation: what
+// QString::arg(args...) gives for these texts.
+QString filled(const HealthRule& rule, std::initializer_list<QStringView> args)
+{
+    const RuleText& text = ruleText(rule);
+    const auto argOf = [&](const TextPiece& p) {
+        return p.arg < 0                  ? QStringView()
+               : p.arg < int(args.size()) ? args.begin()[p.arg]
+                                          : p.placeholder;
     };
     qsizetype size = 0;
-    pieces([&size](QStringView p) { size += p.size(); });
+    for (std::size_t i = 0; i < text.count; ++i) {
+        size += text.pieces[i].literal.size() + argOf(text.pieces[i]).size();
+    }
     QString out(size, Qt::Uninitialized);
     QChar* to = out.data();
-    pieces([&to](QStringView p) { to = std::copy_n(p.data(), p.size(), to); });
+    for (std::size_t i = 0; i < text.count; ++i) {
+        const QStringView literal = text.pieces[i].literal;
+        const QStringView arg = argOf(text.pieces[i]);
+        to = std::copy_n(literal.data(), literal.size(), to);
+        to = std::copy_n(arg.data(), arg.size(), to);
+    }
     return out;
 }
 
@@ -128,8 +158,8 @@ template <class... Args>
 void add(std::vector<Problem>& out, const HealthRule& rule, int slot, const FieldMeaning* m,
          std::optional<FieldFix> fix, const Args&... args)
 {
-    out.push_back({rule.id, rule.severity, slot, m, filled(rule.text, {QStringView(args)...}),
-                   std::move(fix)});
+    out.push_back(
+        {rule.id, rule.severity, slot, m, filled(rule, {QStringView(args)...}), std::move(fix)});
 }
 
 std::optional<FieldFix> clearing(int slot, const FieldMeaning* m)
@@ -141,7 +171,7 @@ void emptySlot(const CheckInput& in, const HealthRule& rule, int slot, std::vect
 {
     const ConstOfficerRecord rec = in.file.record(slot);
     for (const FieldMeaning* m : kOfficerMeanings) {
-        const int v = storedValue(rec, *m);
+        const int v = valueOf(rec, m);
         if (isCustomOfficer(v) && isUnnamed(in.record(v))) {
             // The slot may be filled later, so the reference is left to the player.
             add(out, rule, slot, m, std::nullopt, in.who(officerOfSlot(slot)), label(m),
@@ -155,7 +185,7 @@ void self(const CheckInput& in, const HealthRule& rule, int slot, std::vector<Pr
     const ConstOfficerRecord rec = in.file.record(slot);
     const int me = officerOfSlot(slot);
     for (const FieldMeaning* m : kOfficerMeanings) {
-        if (storedValue(rec, *m) == me) {
+        if (valueOf(rec, m) == me) {
             // No officer is his own relation: clearing the reference is the only repair.
             add(out, rule, slot, m, clearing(slot, m), in.who(me), label(m));
         }
@@ -374,12 +404,30 @@ void yearsInOrder(const CheckInput& in, const HealthRule& rule, int slot, std::v
 
 void sameName(const CheckInput& in, const HealthRule& rule, int slot, std::vector<Problem>& out)
 {
-    for (int s = 1; s < slot; ++s) {
-        if (in.names[std::size_t(s)] == in.names[std::size_t(slot)] &&
-            !isUnnamed(in.file.record(s))) {
-            add(out, rule, slot, &meaningOf(familyName), std::nullopt, in.who(officerOfSlot(slot)),
-                in.who(officerOfSlot(s)));
-            return;
+    if (const int first = in.firstOfName[std::size_t(slot)]; first != 0) {
+        add(out, rule, slot, &meaningOf(familyName), std::nullopt, in.who(officerOfSlot(slot)),
+            in.who(officerOfSlot(first)));
+    }
+}
+
+// CheckInput::firstOfName: the named slots sorted by name, each group's first slot the one the
+// others share their name with. Comparing each officer with every slot before it was the largest
+// of the rules' costs in a file of many like-named officers.
+void findFirstsOfName(CheckInput& in)
+{
+    std::array<std::pair<std::uint64_t, int>, kSlotCount> named;
+    std::size_t count = 0;
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        const ConstOfficerRecord rec = in.file.record(slot);
+        if (!isUnnamed(rec)) {
+            named[count++] = {fullNameKey(rec), slot};
+        }
+    }
+    std::sort(named.begin(), named.begin() + std::ptrdiff_t(count));
+    for (std::size_t i = 1; i < count; ++i) {
+        if (named[i].first == named[i - 1].first) {
+            const int prior = in.firstOfName[std::size_t(named[i - 1].second)];
+            in.firstOfName[std::size_t(named[i].second)] = prior != 0 ? prior : named[i - 1].second;
         }
     }
 }
@@ -419,6 +467,18 @@ constexpr HealthRule kRules[] = {
 };
 // clang-format on
 
+const RuleText& ruleText(const HealthRule& rule)
+{
+    static const auto texts = [] {
+        std::array<RuleText, std::size(kRules)> out;
+        for (std::size_t i = 0; i < std::size(kRules); ++i) {
+            out[i] = cutText(kRules[i].text);
+        }
+        return out;
+    }();
+    return texts[std::size_t(&rule - kRules)];
+}
+
 } // namespace
 
 QStringView severityLabel(Severity s)
@@ -446,7 +506,6 @@ std::vector<Problem> officerWarnings(const OfficerFile& file, const RosterLookup
     CheckInput in{file, roster};
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         const ConstOfficerRecord rec = file.record(slot);
-        in.names[std::size_t(slot)] = fullNameKey(rec);
         if (isUnnamed(rec)) {
             in.sworn[std::size_t(slot)] = {kNoOfficer, kNoOfficer};
             continue;
@@ -457,6 +516,7 @@ std::vector<Problem> officerWarnings(const OfficerFile& file, const RosterLookup
             ++in.spouseClaims[std::size_t(slotOfOfficer(spouseOf))];
         }
     }
+    findFirstsOfName(in);
     std::vector<Problem> out;
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         if (isUnnamed(file.record(slot))) {

@@ -1,6 +1,8 @@
 #include "core/officerfile/OfficerNames.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <initializer_list>
 
 #include "core/officerfile/OfficerText.h"
@@ -34,16 +36,21 @@ QString officerDisplayName(ConstOfficerRecord rec, int slot, const CodeTables& t
     if (isUnnamed(rec)) {
         return QStringLiteral("新武将%1").arg(slot);
     }
-    // The list's bytes of both names (each up to its first zero) in one buffer: a check names
-    // every officer of a file it reports on.
-    QByteArray name;
-    name.reserve(qsizetype(familyName.size + givenName.size));
+    // The list's bytes of both names (each up to its first zero) in one buffer on the stack,
+    // converted in place up to the first zero the tables give: a check names every officer of
+    // each file it reports on.
+    std::array<char, familyName.size + givenName.size + 1> name{};
+    std::size_t length = 0;
     for (const Field* f : {&familyName, &givenName}) {
-        const auto bytes = bytesOf(rec, *f);
-        const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t(0));
-        name.append(reinterpret_cast<const char*>(bytes.data()), qsizetype(end - bytes.begin()));
+        for (const std::uint8_t b : bytesOf(rec, *f)) {
+            if (b == 0) {
+                break;
+            }
+            name[length++] = char(b);
+        }
     }
-    return fromGbk(QByteArray(tables.jisToGbk(name).constData()));
+    tables.jisToGbk(name.data());
+    return fromGbk(QByteArrayView(name.data(), qsizetype(std::strlen(name.data()))));
 }
 
 } // namespace veltrane

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -202,7 +201,15 @@ bool sameBytes(std::span<const std::uint8_t> field, const QByteArray& stored)
 // Whether every byte is zero.
 bool allZero(std::span<const std::uint8_t> bytes)
 {
+    // Four words at a time: the zeros after most biographies are hundreds of bytes.
     std::size_t i = 0;
+    for (; i + 32 <= bytes.size(); i += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, bytes.data() + i, 32);
+        if ((words[0] | words[1] | words[2] | words[3]) != 0) {
+            return false;
+        }
+    }
     for (; i + 8 <= bytes.size(); i += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, bytes.data() + i, 8);
@@ -218,17 +225,16 @@ bool allZero(std::span<const std::uint8_t> bytes)
     return true;
 }
 
-// The GBK bytes a field shows as, when it is plain text followed by zero bytes: each pair of the
-// game's code shows as a GBK character the reverse table turns into that pair again, every other
-// byte is printable ASCII (or, with `breaks`, a CR or LF). Then showing converts it byte for
-// byte, the text is the decoding of these bytes, and storing converts them back pair for pair;
-// nullopt for any other field. Neither half of the biography changes that: its pairs are the
-// same wherever the halves cut.
-std::optional<QByteArray> plainGbk(std::span<const std::uint8_t> field, const CodeTables& tables,
-                                   bool breaks)
+// Whether the field is plain text followed by zero bytes: each pair of the game's code one the
+// tables keep (CodeTables::keepsPair), every other byte printable ASCII (or, with `breaks`, a CR
+// or LF). Then showing converts it byte for byte into GBK, each character of which decodes on
+// its own and encodes back to its own bytes, and storing converts them back pair for pair: the
+// field keeps its bytes. Neither half of the biography changes that: its pairs are the same
+// wherever the halves cut. False says nothing: the text decides then.
+bool plainKeeps(std::span<const std::uint8_t> field, const CodeTables& tables, bool breaks)
 {
     if (!tables.complete()) {
-        return std::nullopt;
+        return false;
     }
     // The text ends at its first zero. A byte after that which is not zero would have been read
     // as part of the text, and a zero inside a text takes it off the quick way anyway; the
@@ -236,57 +242,21 @@ std::optional<QByteArray> plainGbk(std::span<const std::uint8_t> field, const Co
     const auto* zero = static_cast<const std::uint8_t*>(std::memchr(field.data(), 0, field.size()));
     const std::size_t end = zero ? std::size_t(zero - field.data()) : field.size();
     if (!allZero(field.subspan(end))) {
-        return std::nullopt;
+        return false;
     }
-    QByteArray gbk(qsizetype(end), Qt::Uninitialized);
-    char* out = gbk.data(); // once: indexing a QByteArray checks for sharing at every byte
     for (std::size_t i = 0; i < end;) {
         const std::uint8_t b = field[i];
         if (isLeadByte(b)) {
-            if (i + 1 >= end || field[i + 1] == 0) {
-                return std::nullopt;
+            // Before the first zero, the byte after a lead byte is never zero.
+            if (i + 1 >= end || !tables.keepsPair(std::uint16_t(b << 8 | field[i + 1]))) {
+                return false;
             }
-            const auto code = std::uint16_t(b << 8 | field[i + 1]);
-            const std::uint16_t g = tables.forward(code);
-            if (!isLeadByte(std::uint8_t(g >> 8)) || (g & 0xFF) == 0 || tables.reverse(g) != code) {
-                return std::nullopt;
-            }
-            out[i] = char(g >> 8);
-            out[i + 1] = char(g & 0xFF);
             i += 2;
         } else if ((b >= 0x20 && b <= 0x7E) || (breaks && (b == '\r' || b == '\n'))) {
-            out[i] = char(b);
             ++i;
         } else {
-            return std::nullopt;
-        }
-    }
-    return gbk;
-}
-
-// Whether the text `gbk` decodes to is one a commit takes (no control character but the line
-// breaks `breaks` allows) and encodes to `gbk` again. Character by character, building neither
-// text: GBK decodes each character on its own, so the whole gives back exactly when each
-// character gives back its own bytes.
-bool textGivesBack(const QByteArray& gbk, bool breaks)
-{
-    for (qsizetype i = 0; i < gbk.size();) {
-        const GbkStep step = gbkStepAt(gbk, i);
-        // The control characters (Cc) are U+0000..001F and U+007F..009F, and Unicode never
-        // changes that set: asking QChar::category() of every character cost more than the rest.
-        const char16_t u = step.c.unicode();
-        const bool control = u < 0x20 || (u >= 0x7F && u <= 0x9F);
-        if (control && !(breaks && isBreak(step.c))) {
             return false;
         }
-        const char16_t code = gbkCodeOf(step.c);
-        const char16_t own = step.width == 1
-                                 ? char16_t(std::uint8_t(gbk[i]))
-                                 : char16_t(std::uint8_t(gbk[i]) << 8 | std::uint8_t(gbk[i + 1]));
-        if (code == kNoGbkCode || code != own || (code < 0x100) != (step.width == 1)) {
-            return false;
-        }
-        i += step.width;
     }
     return true;
 }
@@ -295,7 +265,7 @@ bool textGivesBack(const QByteArray& gbk, bool breaks)
 
 bool nameKeepsBytes(std::span<const std::uint8_t> field, const CodeTables& tables)
 {
-    if (const auto gbk = plainGbk(field, tables, false); gbk && textGivesBack(*gbk, false)) {
+    if (plainKeeps(field, tables, false)) {
         return true;
     }
     try {
@@ -308,7 +278,7 @@ bool nameKeepsBytes(std::span<const std::uint8_t> field, const CodeTables& table
 
 bool biographyKeepsBytes(std::span<const std::uint8_t> field, const CodeTables& tables)
 {
-    if (const auto gbk = plainGbk(field, tables, true); gbk && textGivesBack(*gbk, true)) {
+    if (plainKeeps(field, tables, true)) {
         return true;
     }
     try {

@@ -96,6 +96,7 @@ void CodeTables::loadCodeTables()
 void CodeTables::loadCodeTables(const QString& folder)
 {
     complete_ = false;
+    keepsPair_.fill(0);
     forward_.fill(0x20);
     reverse_.fill(0x20);
     const QDir dir(folder);
@@ -110,7 +111,33 @@ void CodeTables::loadCodeTables(const QString& folder)
             reverse_[slot(g) + 1] = std::uint8_t(j & 0xFF);
         }
     }
+    findKeptPairs();
     complete_ = true;
+}
+
+void CodeTables::findKeptPairs()
+{
+    // A check tests every pair of every name and biography of a file; once per entry here, one
+    // bit each there. Codes outside the files' rows hold blanks, which are not pairs.
+    const auto find = [this](const std::uint8_t* rows, std::size_t rowCount) {
+        for (std::size_t r = 0; r < rowCount; ++r) {
+            for (int column = 0; column < kRowEntries; ++column) {
+                // Codes of the rows are all 0x8000 or more: the entries are read directly.
+                const unsigned j = unsigned(rows[r]) << 8 | secondByte(column);
+                const std::uint8_t* f = forward_.data() + slot(j);
+                if (!isLeadByte(f[0]) || f[1] == 0) {
+                    continue;
+                }
+                const unsigned g = unsigned(f[0]) << 8 | f[1];
+                const std::uint8_t* back = reverse_.data() + slot(g);
+                if ((unsigned(back[0]) << 8 | back[1]) == j && gbkPairGivesBack(std::uint16_t(g))) {
+                    keepsPair_[j >> 6] |= std::uint64_t(1) << (j & 63);
+                }
+            }
+        }
+    };
+    find(kMainRows, std::size(kMainRows));
+    find(kAddonRows, std::size(kAddonRows));
 }
 
 void CodeTables::readRows(const QString& path, const std::uint8_t* rows, int rowCount)

@@ -56,6 +56,14 @@ public:
     // Whether a GBK double-byte character has a game code; gbkToJis turns one without into
     // two spaces.
     bool canStore(std::uint16_t gbkCode) const;
+    // Whether the pair `gameCode` shows as a GBK character that is no control character, that
+    // encodes to the same two bytes again and that the reverse table turns into the pair again:
+    // a text of such pairs and printable ASCII keeps its bytes when shown and stored untouched.
+    // False for every code until the tables are complete.
+    bool keepsPair(std::uint16_t gameCode) const
+    {
+        return (keepsPair_[gameCode >> 6] >> (gameCode & 63) & 1) != 0;
+    }
     // The characters of a GBK text that the game's code cannot hold, each once, in order of
     // appearance; empty when all of it can be stored.
     QString unstorableCharacters(QByteArrayView gbkText) const;
@@ -63,9 +71,11 @@ public:
 private:
     using Table = std::array<std::uint8_t, 65536>;
     void readRows(const QString& path, const std::uint8_t* rows, int rowCount);
+    void findKeptPairs();
 
     Table forward_;
     Table reverse_;
+    std::array<std::uint64_t, 65536 / 64> keepsPair_{}; // one bit per code
     bool complete_ = false;
 };
 

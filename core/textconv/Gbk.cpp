@@ -71,15 +71,30 @@ char16_t gbkCodeOf(QChar c)
     return encodingTable()[c.unicode()];
 }
 
+bool gbkPairGivesBack(std::uint16_t code)
+{
+    const auto lead = std::uint8_t(code >> 8);
+    if (lead < 0x81 || lead > 0xFE) {
+        return false; // one byte of its own, whatever follows
+    }
+    // No character is 0; the control characters (Cc) are U+0000..001F and U+007F..009F.
+    const char16_t c = pairChar(lead, std::uint8_t(code & 0xFF));
+    const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+    return !control && encodingTable()[c] == code;
+}
+
 QString fromGbk(QByteArrayView bytes)
 {
-    QString text;
-    text.reserve(bytes.size());
+    // At most one character per byte, written through one pointer: appending checked the
+    // string's sharing and room at every character.
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
     for (qsizetype i = 0; i < bytes.size();) {
         const GbkStep step = gbkStepAt(bytes, i);
-        text += step.c;
+        *out++ = step.c;
         i += step.width;
     }
+    text.truncate(out - text.constData());
     return text;
 }
 

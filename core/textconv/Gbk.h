@@ -3,6 +3,8 @@
 // A140..A7A0 as U+E000..U+E765), which is what the game's user-defined characters map to.
 #pragma once
 
+#include <cstdint>
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -33,5 +35,9 @@ GbkStep gbkStepAt(QByteArrayView bytes, qsizetype i);
 // The code toGbk writes for `c` (below 0x100 one byte), or kNoGbkCode.
 inline constexpr char16_t kNoGbkCode = 0xFFFF;
 char16_t gbkCodeOf(QChar c);
+// Whether the two bytes of `code` (lead byte high) decode as one character, no control
+// character, that gbkCodeOf gives `code` again: GBK text of such pairs decodes and encodes back
+// to its bytes.
+bool gbkPairGivesBack(std::uint16_t code);
 
 } // namespace veltrane

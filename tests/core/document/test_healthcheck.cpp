@@ -3,11 +3,13 @@
 #include <functional>
 #include <random>
 #include <set>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
 #include "core/document/HealthCheck.h"
 #include "core/officerfile/OfficerNames.h"
+#include "core/officerfile/OfficerText.h"
 #include "core/officerfile/RosterNames.h"
 #include "core/textconv/CodeTables.h"
 #include "support/CodeTableFixtures.h"
@@ -358,6 +360,63 @@ TEST(HealthCheck, SampleFileGivesNoWarning)
     const OfficerFile file = imageOf(sample::buildSampleOfficerFile(test::shippedTables()).bytes());
     for (const Problem& p : check(file)) {
         ADD_FAILURE() << p.text.toStdString();
+    }
+}
+
+// Files where many officers share few names, against the plain way of finding the name's first
+// officer: every named slot before, in order. The names' bytes are drawn from a few, some with a
+// zero inside (the name ends there) and some unnamed slots keep a given name, which names nobody.
+TEST(HealthCheck, SameNameNamesTheFirstNamedOfficerOfIt)
+{
+    const CodeTables& tables = test::shippedTables();
+    const QByteArray family[] = {sample::toGameText(tables, u"秦"_qs),
+                                 sample::toGameText(tables, u"司马"_qs),
+                                 sample::toGameText(tables, u"秦岚"_qs), QByteArray()};
+    const QByteArray given[] = {sample::toGameText(tables, u"岚"_qs), QByteArray(),
+                                sample::toGameText(tables, u"马"_qs)};
+    std::mt19937_64 random(27);
+    for (int n = 0; n < 40; ++n) {
+        OfficerFile file = imageOf(sample::OfficerFileBuilder(std::uint32_t(n)).bytes());
+        for (int slot = 1; slot <= kSlotCount; ++slot) {
+            for (const auto& [field, pool, size] :
+                 {std::tuple{&familyName, family, std::size(family)},
+                  std::tuple{&givenName, given, std::size(given)}}) {
+                auto bytes = bytesOf(file.record(slot), *field);
+                std::fill(bytes.begin(), bytes.end(), 0);
+                const QByteArray& text = pool[random() % size];
+                std::copy(text.begin(), text.end(), bytes.begin());
+                if (random() % 8 == 0) {
+                    bytes[random() % bytes.size()] = 0;
+                }
+            }
+        }
+        const RosterLookup roster(file, tables);
+        std::vector<std::pair<int, QString>> expected;
+        for (int slot = 1; slot <= kSlotCount; ++slot) {
+            if (isUnnamed(file.record(slot))) {
+                continue;
+            }
+            for (int s = 1; s < slot; ++s) {
+                if (!isUnnamed(file.record(s)) &&
+                    listNameBytes(bytesOf(file.record(s), familyName)) +
+                            listNameBytes(bytesOf(file.record(s), givenName)) ==
+                        listNameBytes(bytesOf(file.record(slot), familyName)) +
+                            listNameBytes(bytesOf(file.record(slot), givenName))) {
+                    expected.emplace_back(slot, QStringLiteral("%1：与 %2 同名")
+                                                    .arg(roster.numbered(officerOfSlot(slot)),
+                                                         roster.numbered(officerOfSlot(s))));
+                    break;
+                }
+            }
+        }
+        std::vector<std::pair<int, QString>> found;
+        for (const Problem& p : officerWarnings(file, tables)) {
+            if (p.rule == "same-name") {
+                found.emplace_back(p.slot, p.text);
+            }
+        }
+        ASSERT_EQ(found, expected) << "file " << n;
+        EXPECT_GT(found.size(), 20u);
     }
 }
 

@@ -1,4 +1,6 @@
 // The display and list names made from a record, with tables whose every entry is known.
+#include <random>
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -75,6 +77,35 @@ TEST(OfficerNames, AreBuiltFromTheNameFieldsUpToTheirFirstZero)
         const OfficerNames names = officerNames(rec, 7, tables);
         EXPECT_EQ(names.display, QString::fromUtf8(c.display)) << c.what;
         EXPECT_EQ(names.list, QString::fromUtf8(c.list)) << c.what;
+        EXPECT_EQ(officerDisplayName(rec, 7, tables), names.display) << c.what;
+    }
+}
+
+// The display name alone, as a check makes it for every officer it names, against the display
+// name of the whole set, on names of random bytes (pairs, zeros, ASCII and lone lead bytes) with
+// the shipped tables, some of whose entries hold a zero or blanks.
+TEST(OfficerNames, TheDisplayNameAloneIsTheOneOfAllNames)
+{
+    CodeTables tables;
+    tables.loadCodeTables();
+    ASSERT_TRUE(tables.complete());
+    std::mt19937_64 random(27);
+    const std::uint8_t bytes[] = {0,    0,    'A',  ' ',  0x7F, 0x80, 0x81,
+                                  0x88, 0x9F, 0xA0, 0xE0, 0xF0, 0xFE};
+    std::array<std::uint8_t, kRecordSize> record{};
+    OfficerRecord rec(record);
+    for (int n = 0; n < 20000; ++n) {
+        for (const Field* f : {&familyName, &givenName, &styleName}) {
+            for (std::uint8_t& b : bytesOf(rec, *f)) {
+                b = random() % 2 ? bytes[random() % std::size(bytes)] : std::uint8_t(random());
+            }
+        }
+        // Named but now and then: an unnamed slot shows its placeholder.
+        std::uint8_t& first = bytesOf(rec, familyName)[0];
+        first = n % 50 == 0 ? 0 : first == 0 ? 0x88 : first;
+        ASSERT_EQ(officerDisplayName(rec, 1 + n % kSlotCount, tables),
+                  officerNames(rec, 1 + n % kSlotCount, tables).display)
+            << QByteArray(reinterpret_cast<const char*>(record.data()), 16).toHex().toStdString();
     }
 }
 

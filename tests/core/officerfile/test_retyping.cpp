@@ -8,6 +8,7 @@
 
 #include "core/officerfile/OfficerText.h"
 #include "core/textconv/CodeTables.h"
+#include "core/textconv/Gbk.h"
 
 using namespace veltrane;
 
@@ -72,7 +73,68 @@ std::vector<std::uint8_t> randomField(std::mt19937_64& random, std::size_t size)
     return field;
 }
 
+// How a pair was once decided on the bytes, kept to hold the tables' bit for each pair to it:
+// the pair shown through the forward table, the reverse table giving it back, and the GBK
+// character it shows as, no control character, encoding to the same two bytes.
+bool pairKeptAsBefore(std::uint16_t code, const CodeTables& tables)
+{
+    if (!tables.complete()) {
+        return false;
+    }
+    const std::uint16_t g = tables.forward(code);
+    if (!isLeadByte(std::uint8_t(g >> 8)) || (g & 0xFF) == 0 || tables.reverse(g) != code) {
+        return false;
+    }
+    const QByteArray gbk{char(g >> 8), char(g & 0xFF)};
+    for (qsizetype i = 0; i < gbk.size();) {
+        const GbkStep step = gbkStepAt(gbk, i);
+        const char16_t u = step.c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) {
+            return false;
+        }
+        const char16_t c = gbkCodeOf(step.c);
+        const char16_t own = step.width == 1
+                                 ? char16_t(std::uint8_t(gbk[i]))
+                                 : char16_t(std::uint8_t(gbk[i]) << 8 | std::uint8_t(gbk[i + 1]));
+        if (c == kNoGbkCode || c != own || (c < 0x100) != (step.width == 1)) {
+            return false;
+        }
+        i += step.width;
+    }
+    return true;
+}
+
 } // namespace
+
+// Every pair of lead and second byte (a zero second byte ends a text first), with the shipped
+// tables and with none: the tables' bit, the old way on the bytes and, for a name of that one
+// pair, the way through the text.
+TEST(Retyping, EveryPairIsKeptAsTheOldWayAndTheTextSay)
+{
+    CodeTables shipped;
+    shipped.loadCodeTables();
+    ASSERT_TRUE(shipped.complete());
+    const CodeTables unloaded;
+    int kept = 0;
+    for (const CodeTables* tables : {&std::as_const(shipped), &unloaded}) {
+        for (unsigned code = 0; code <= 0xFFFF; ++code) {
+            const auto lead = std::uint8_t(code >> 8);
+            const auto second = std::uint8_t(code & 0xFF);
+            if (!isLeadByte(lead) || second == 0) {
+                continue;
+            }
+            const bool bit = tables->keepsPair(std::uint16_t(code));
+            ASSERT_EQ(bit, pairKeptAsBefore(std::uint16_t(code), *tables)) << std::hex << code;
+            const std::uint8_t name[] = {lead, second, 0, 0};
+            ASSERT_EQ(nameKeepsBytes(name, *tables), nameByText(name, *tables)) << std::hex << code;
+            // A pair the bit takes is one the text keeps.
+            ASSERT_TRUE(!bit || nameByText(name, *tables)) << std::hex << code;
+            kept += bit ? 1 : 0;
+        }
+    }
+    // The shipped tables keep most of their entries' pairs, the unloaded none.
+    EXPECT_GT(kept, 5000);
+}
 
 TEST(Retyping, TheBytesDecideAsTheTextDoes)
 {
