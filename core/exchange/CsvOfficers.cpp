@@ -85,16 +85,16 @@ QString decodeCsv(QByteArrayView bytes)
     return fromGbk(bytes);
 }
 
-std::optional<double> csvInteger(const QString& text)
+std::optional<double> csvInteger(QStringView text)
 {
-    return documentInteger(QStringView(text).trimmed());
+    return documentInteger(text.trimmed());
 }
 
 // "850 秦岚", "850" or empty (none); the name is there for people and is not checked. The number
 // is ASCII digits, at most nine of them, then the end or a space, a TAB or a line break.
-std::optional<std::optional<double>> csvOfficer(const QString& text)
+std::optional<std::optional<double>> csvOfficer(QStringView text)
 {
-    const QString t = text.trimmed();
+    const QStringView t = text.trimmed();
     if (t.isEmpty() || t == u"无") {
         return std::optional<double>();
     }
@@ -112,14 +112,14 @@ std::optional<std::optional<double>> csvOfficer(const QString& text)
     return std::optional<double>(value);
 }
 
-QStringList csvDebate(const QString& text)
+QStringList csvDebate(QStringView text)
 {
     static const QRegularExpression spaces(QStringLiteral("[\\s、，,]+"));
-    return text.split(spaces, Qt::SkipEmptyParts);
+    return text.toString().split(spaces, Qt::SkipEmptyParts);
 }
 
 void applyCsv(Importer& in, const Place& at, OfficerRecord work, const FieldMeaning& m,
-              const QString& text)
+              QStringView text)
 {
     switch (m.kind) {
     case Meaning::Name:
@@ -132,15 +132,15 @@ void applyCsv(Importer& in, const Place& at, OfficerRecord work, const FieldMean
         if (const auto officer = csvOfficer(text)) {
             in.storeOfficer(at, work, m, *officer, text);
         } else {
-            in.report(at, labelOf(m), text,
+            in.report(at, labelOf(m), text.toString(),
                       QStringLiteral("须是武将编号，例如“850 秦岚”，空着表示无"));
         }
         return;
     case Meaning::Choice:
     case Meaning::Skill:
     case Meaning::Aptitude: {
-        const QString t = text.trimmed();
-        const std::optional<double> n = csvInteger(t);
+        const QStringView t = text.trimmed();
+        const std::optional<double> n = documentInteger(t);
         if (!n || std::find(m.items.begin(), m.items.end(), t) != m.items.end()) {
             in.storeItem(at, work, m, t);
             return;
@@ -152,23 +152,24 @@ void applyCsv(Importer& in, const Place& at, OfficerRecord work, const FieldMean
         if (const auto n = csvInteger(text)) {
             in.storeNumber(at, work, m, *n, text);
         } else {
-            in.report(at, labelOf(m), text, QStringLiteral("须是整数"));
+            in.report(at, labelOf(m), text.toString(), QStringLiteral("须是整数"));
         }
     }
 }
 
-bool sameText(const QString& a, const QString& b)
+bool sameText(QStringView a, QStringView b)
 {
     if (a == b) {
         return true;
     }
     // Only a CR can make two different texts the same.
-    return (a.contains(u'\r') || b.contains(u'\r')) && withFormBreaks(a) == withFormBreaks(b);
+    return (a.contains(u'\r') || b.contains(u'\r')) &&
+           withFormBreaks(a.toString()) == withFormBreaks(b.toString());
 }
 
 // Whether a cell is what the export writes for `start`: a number's digits compared where they
 // stand, as most cells are numbers.
-bool sameCell(const QString& cell, const FieldText& start)
+bool sameCell(QStringView cell, const FieldText& start)
 {
     if (start.kind != FieldText::Kind::Number) {
         return sameText(cell, start.text);
@@ -183,14 +184,14 @@ bool sameCell(const QString& cell, const FieldText& start)
 void importCsv(Importer& in, QByteArrayView bytes)
 {
     const QString text = decodeCsv(bytes);
-    const csv::Table table = csv::parse(text);
+    const csv::Cells table = csv::read(text);
     if (!table.ok()) {
         Place at;
         at.row = table.errorRow;
         in.report(at, {}, {}, QStringLiteral("不是有效的 CSV：%1").arg(table.error));
         return;
     }
-    if (table.rows.isEmpty()) {
+    if (table.rowCount() == 0) {
         in.refuse(QStringLiteral("文件是空的"));
         return;
     }
@@ -205,12 +206,12 @@ void importCsv(Importer& in, QByteArrayView bytes)
         }
         return out;
     }();
-    const QStringList& header = table.rows.front();
+    const std::span<const QStringView> header = table.row(0);
     std::vector<int> columnOf;
     std::vector<bool> seen(columns.size(), false);
     int known = 0;
-    for (const QString& cell : header) {
-        const int c = byHeader.value(cell.trimmed(), -1);
+    for (const QStringView cell : header) {
+        const int c = byHeader.value(cell.trimmed().toString(), -1);
         columnOf.push_back(c);
         known += c >= 0;
     }
@@ -224,17 +225,17 @@ void importCsv(Importer& in, QByteArrayView bytes)
     int numberColumn = -1;
     int rawColumn = -1;
     int markerColumn = -1;
-    for (qsizetype i = 0; i < header.size(); ++i) {
-        const int c = columnOf[std::size_t(i)];
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        const int c = columnOf[i];
         if (c < 0) {
-            in.report(headerRow, header[i], {}, QStringLiteral("不是武将的字段"));
+            in.report(headerRow, header[i].toString(), {}, QStringLiteral("不是武将的字段"));
             continue;
         }
         if (seen[std::size_t(c)]) {
             in.report(
-                headerRow, header[i], {},
+                headerRow, header[i].toString(), {},
                 QStringLiteral("与前面的列是同一个字段（%1）").arg(columns[std::size_t(c)].label));
-            columnOf[std::size_t(i)] = -1;
+            columnOf[i] = -1;
             continue;
         }
         seen[std::size_t(c)] = true;
@@ -253,13 +254,29 @@ void importCsv(Importer& in, QByteArrayView bytes)
     // A bad header cell is reported, and the cells of the other columns are still read, so that
     // one list holds every problem; the document is refused all the same.
 
+    // The columns to compare and store, in the header's order.
+    struct Read
+    {
+        std::size_t cell;
+        const Column* column;
+    };
+    std::vector<Read> reads;
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (columnOf[i] < 0) {
+            continue;
+        }
+        const Column& col = columns[std::size_t(columnOf[i])];
+        if (col.kind != ColumnKind::Number && col.kind != ColumnKind::Raw) {
+            reads.push_back({i, &col});
+        }
+    }
+
     // Rows a spreadsheet leaves with every cell empty are no officers.
-    std::vector<int> rows;
-    for (qsizetype r = 1; r < table.rows.size(); ++r) {
-        const QStringList& cells = table.rows[r];
-        if (std::any_of(cells.begin(), cells.end(),
-                        [](const QString& c) { return !c.isEmpty(); })) {
-            rows.push_back(int(r));
+    std::vector<std::size_t> rows;
+    for (std::size_t r = 1; r < table.rowCount(); ++r) {
+        const std::span<const QStringView> cells = table.row(r);
+        if (std::any_of(cells.begin(), cells.end(), [](QStringView c) { return !c.isEmpty(); })) {
+            rows.push_back(r);
         }
     }
     if (in.options().target && rows.size() > 1) {
@@ -269,10 +286,10 @@ void importCsv(Importer& in, QByteArrayView bytes)
     }
 
     const RosterLookup roster(in.file(), in.tables());
-    for (const int r : rows) {
-        const QStringList& cells = table.rows[r];
+    for (const std::size_t r : rows) {
+        const std::span<const QStringView> cells = table.row(r);
         Place at;
-        at.row = r + 1;
+        at.row = int(r) + 1;
         if (cells.size() != header.size()) {
             in.report(
                 at, {}, {},
@@ -283,7 +300,7 @@ void importCsv(Importer& in, QByteArrayView bytes)
         if (in.options().target) {
             number = *in.options().target;
         } else if (numberColumn >= 0) {
-            const QString& cell = cells[numberColumn];
+            const QStringView cell = cells[std::size_t(numberColumn)];
             number = in.officerNumber(at, kNumberLabel, cell, csvInteger(cell));
         }
         if (number != 0) {
@@ -292,24 +309,19 @@ void importCsv(Importer& in, QByteArrayView bytes)
                 number = 0;
             }
         }
-        const bool hasRaw = rawColumn >= 0 && !cells[rawColumn].trimmed().isEmpty();
+        const QStringView raw =
+            rawColumn >= 0 ? cells[std::size_t(rawColumn)].trimmed() : QStringView();
+        const bool hasRaw = !raw.isEmpty();
         Record base = in.startFromFile(number);
         if (hasRaw) {
-            in.startFromRaw(at, cells[rawColumn].trimmed(), base);
+            in.startFromRaw(at, raw, base);
         }
         const ConstOfficerRecord from(base);
         Record work = base;
         // The roster names the start's references as the export did: by the target file.
-        for (qsizetype i = 0; i < header.size(); ++i) {
-            if (columnOf[std::size_t(i)] < 0) {
-                continue;
-            }
-            const Column& col = columns[std::size_t(columnOf[std::size_t(i)])];
-            const QString& cell = cells[i];
-            if (col.kind == ColumnKind::Number || col.kind == ColumnKind::Raw) {
-                continue;
-            }
-            if (col.kind == ColumnKind::Debate) {
+        for (const Read& read : reads) {
+            const QStringView cell = cells[read.cell];
+            if (read.column->kind == ColumnKind::Debate) {
                 const QStringList had = debateTexts(readU8(from, debateSkills));
                 if (sameText(cell, had.join(u' '))) {
                     continue;
@@ -322,8 +334,9 @@ void importCsv(Importer& in, QByteArrayView bytes)
                 continue;
             }
             // The cell against what the export writes for the start.
-            if (!sameCell(cell, in.startText(from, *col.meaning, TextDialect::Csv, &roster))) {
-                applyCsv(in, at, work, *col.meaning, cell);
+            const FieldMeaning& m = *read.column->meaning;
+            if (!sameCell(cell, in.startText(from, m, TextDialect::Csv, &roster))) {
+                applyCsv(in, at, work, m, cell);
             }
         }
         Importer::markCommitted(work, hasRaw, markerColumn >= 0);

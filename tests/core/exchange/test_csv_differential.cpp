@@ -197,15 +197,16 @@ TEST(CsvDifferential, ExportedFilesAndTheirEditsImportAsBefore)
          }},
         {"bad and edge numbers",
          [](Rows& rows) {
-             const QStringList bad = {QStringLiteral("1e2"),   QStringLiteral("-5"),
-                                      QStringLiteral("99999"), QStringLiteral(" 12 "),
-                                      QStringLiteral("+3"),    QStringLiteral("0x10"),
-                                      QStringLiteral("１２"),  QStringLiteral("")};
+             const QStringList bad = {
+                 QStringLiteral("1e2"),  QStringLiteral("-5"), QStringLiteral("99999"),
+                 QStringLiteral(" 12 "), QStringLiteral("+3"), QStringLiteral("0x10"),
+                 QStringLiteral("１２"), QStringLiteral("  "), QStringLiteral("")};
              for (const QString& label :
                   {QStringLiteral("统率"), QStringLiteral("武力"), QStringLiteral("父亲"),
                    QStringLiteral("相性"), QStringLiteral("特技"), QStringLiteral("编号")}) {
-                 editColumn(rows, label,
-                            [&bad](int r, const QString& c) { return r % 3 ? c : bad[r % 8]; });
+                 editColumn(rows, label, [&bad](int r, const QString& c) {
+                     return r % 3 ? c : bad[r % bad.size()];
+                 });
              }
          }},
         {"long, guarded and changed texts",
