@@ -85,8 +85,18 @@ QString decodeCsv(QByteArrayView bytes)
     return fromGbk(bytes);
 }
 
+// Whether `c` is a character QChar::isSpace() takes for space, decided without a call for the
+// printable ASCII most cells are made of.
+bool maybeSpace(QChar c)
+{
+    return (c.unicode() <= 0x20 || c.unicode() >= 0x7F) && c.isSpace();
+}
+
 std::optional<double> csvInteger(QStringView text)
 {
+    if (!text.isEmpty() && !maybeSpace(text.front()) && !maybeSpace(text.back())) {
+        return documentInteger(text); // nothing to trim: the usual cell
+    }
     return documentInteger(text.trimmed());
 }
 
@@ -114,8 +124,28 @@ std::optional<std::optional<double>> csvOfficer(QStringView text)
 
 QStringList csvDebate(QStringView text)
 {
-    static const QRegularExpression spaces(QStringLiteral("[\\s、，,]+"));
-    return text.toString().split(spaces, Qt::SkipEmptyParts);
+    // The usual cell holds Chinese skill names between ASCII spaces or the list marks; split by
+    // hand, as the expression would split it. Any other character takes the expression.
+    const auto plain = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x20 && u < 0x7F) || (u >= 0x4E00 && u <= 0x9FFF) || u == u'、' || u == u'，';
+    };
+    if (!std::all_of(text.begin(), text.end(), plain)) {
+        static const QRegularExpression spaces(QStringLiteral("[\\s、，,]+"));
+        return text.toString().split(spaces, Qt::SkipEmptyParts);
+    }
+    QStringList out;
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == u' ' || text[i] == u',' || text[i] == u'、' ||
+            text[i] == u'，') {
+            if (i > begin) {
+                out.append(text.sliced(begin, i - begin).toString());
+            }
+            begin = i + 1;
+        }
+    }
+    return out;
 }
 
 void applyCsv(Importer& in, const Place& at, OfficerRecord work, const FieldMeaning& m,
@@ -157,14 +187,25 @@ void applyCsv(Importer& in, const Place& at, OfficerRecord work, const FieldMean
     }
 }
 
+bool hasCr(QStringView text)
+{
+    return std::find(text.begin(), text.end(), u'\r') != text.end();
+}
+
 bool sameText(QStringView a, QStringView b)
 {
     if (a == b) {
         return true;
     }
     // Only a CR can make two different texts the same.
-    return (a.contains(u'\r') || b.contains(u'\r')) &&
-           withFormBreaks(a.toString()) == withFormBreaks(b.toString());
+    return (hasCr(a) || hasCr(b)) && withFormBreaks(a.toString()) == withFormBreaks(b.toString());
+}
+
+bool sameNumber(QStringView cell, int number)
+{
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    return cell == QLatin1StringView(digits, end - digits);
 }
 
 // Whether a cell is what the export writes for `start`: a number's digits compared where they
@@ -174,9 +215,7 @@ bool sameCell(QStringView cell, const FieldText& start)
     if (start.kind != FieldText::Kind::Number) {
         return sameText(cell, start.text);
     }
-    char digits[12];
-    const auto end = std::to_chars(digits, digits + sizeof digits, start.number).ptr;
-    return cell == QLatin1StringView(digits, end - digits);
+    return sameNumber(cell, start.number);
 }
 
 } // namespace
@@ -335,7 +374,10 @@ void importCsv(Importer& in, QByteArrayView bytes)
             }
             // The cell against what the export writes for the start.
             const FieldMeaning& m = *read.column->meaning;
-            if (!sameCell(cell, in.startText(from, m, TextDialect::Csv, &roster))) {
+            const bool same =
+                writesNumber(m) ? sameNumber(cell, storedValue(from, m))
+                                : sameCell(cell, in.startText(from, m, TextDialect::Csv, &roster));
+            if (!same) {
                 applyCsv(in, at, work, m, cell);
             }
         }

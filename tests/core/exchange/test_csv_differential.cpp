@@ -9,6 +9,7 @@
 
 #include "CsvImportReference.h"
 #include "core/exchange/Csv.h"
+#include "core/exchange/FieldText.h"
 #include "core/exchange/OfficerExchange.h"
 #include "core/textconv/CodeTables.h"
 #include "core/textconv/Gbk.h"
@@ -17,6 +18,7 @@
 #include "tools/sample/SampleOfficers.h"
 
 using namespace veltrane;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -217,6 +219,23 @@ TEST(CsvDifferential, ExportedFilesAndTheirEditsImportAsBefore)
              editColumn(rows, QStringLiteral("列传"), [](int r, const QString& c) {
                  return r % 3 == 0 ? c + QStringLiteral("\r\n又一行") : r % 3 == 1 ? QString() : c;
              });
+         }},
+        {"debate skills written by hand",
+         [](Rows& rows) {
+             const QStringList skills = debateTexts(0xF8);
+             const QStringList cells = {
+                 skills.join(u'、'),
+                 u"  "_s + skills[0] + u"，"_s + skills[1] + u",,"_s,
+                 skills[2] + u'\t' + skills[0],
+                 skills[1] + u"\u3000"_s + skills[3] + u"\u00A0"_s + skills[4],
+                 skills[0] + u"\r\n"_s + skills[0],
+                 u"x y"_s,
+                 u"、"_s,
+                 u"无"_s,
+                 QString(),
+             };
+             editColumn(rows, kDebateSkillsLabel.toString(),
+                        [&cells](int r, const QString&) { return cells[r % cells.size()]; });
          }},
         {"rows of the wrong width",
          [](Rows& rows) {
