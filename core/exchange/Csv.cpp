@@ -63,8 +63,11 @@ Cells read(QStringView text)
         } else {
             const qsizetype begin = i;
             // The three ends of a cell all sort at or below the comma.
-            while (i < n && (p[i] > u',' || (p[i] != u',' && p[i] != u'\r' && p[i] != u'\n'))) {
-                ++i;
+            for (; i < n; ++i) {
+                const char16_t c = p[i].unicode();
+                if (c <= u',' && (c == u',' || c == u'\r' || c == u'\n')) {
+                    break;
+                }
             }
             if (i > begin) {
                 rowStarted = true;

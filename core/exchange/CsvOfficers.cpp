@@ -1,13 +1,13 @@
 #include "core/exchange/CsvOfficers.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <string>
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 #include <QStringDecoder>
 
 #include "core/exchange/Csv.h"
@@ -187,6 +187,20 @@ void applyCsv(Importer& in, const Place& at, OfficerRecord work, const FieldMean
     }
 }
 
+// The debate skills named by `texts`, none when one of them names no skill.
+std::optional<std::uint8_t> debateBits(const QStringList& texts)
+{
+    std::uint8_t bits = 0;
+    for (const QString& t : texts) {
+        const std::uint8_t mask = debateMaskOf(t);
+        if (mask == 0) {
+            return std::nullopt;
+        }
+        bits |= mask;
+    }
+    return bits;
+}
+
 bool hasCr(QStringView text)
 {
     return std::find(text.begin(), text.end(), u'\r') != text.end();
@@ -325,6 +339,7 @@ void importCsv(Importer& in, QByteArrayView bytes)
     }
 
     const RosterLookup roster(in.file(), in.tables());
+    std::array<std::optional<QString>, 256> debateCells; // as the export writes each set of bits
     for (const std::size_t r : rows) {
         const std::span<const QStringView> cells = table.row(r);
         Place at;
@@ -361,13 +376,17 @@ void importCsv(Importer& in, QByteArrayView bytes)
         for (const Read& read : reads) {
             const QStringView cell = cells[read.cell];
             if (read.column->kind == ColumnKind::Debate) {
-                const QStringList had = debateTexts(readU8(from, debateSkills));
-                if (sameText(cell, had.join(u' '))) {
+                const std::uint8_t had = readU8(from, debateSkills) & kDebateSkillBits;
+                std::optional<QString>& hadText = debateCells[had];
+                if (!hadText) {
+                    hadText = debateTexts(had).join(u' ');
+                }
+                if (sameText(cell, *hadText)) {
                     continue;
                 }
+                // The same skills in another order or with other marks between are no change.
                 const QStringList texts = csvDebate(cell);
-                if (QSet<QString>(texts.begin(), texts.end()) !=
-                    QSet<QString>(had.begin(), had.end())) {
+                if (debateBits(texts) != std::optional<std::uint8_t>(had)) {
                     in.storeDebate(at, work, texts, cell);
                 }
                 continue;

@@ -32,6 +32,25 @@ std::optional<double> documentInteger(QStringView text)
     return text.front() == u'-' ? -value : value;
 }
 
+std::uint8_t debateMaskOf(QStringView text)
+{
+    // The labels looked up once: meaningOf searches the whole table of meanings.
+    static const auto labels = [] {
+        std::array<QStringView, debateSkillMasks.size()> out;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            out[i] = meaningOf(debateSkills, debateSkillMasks[i]).label;
+        }
+        return out;
+    }();
+    std::uint8_t bits = 0;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (labels[i] == text) {
+            bits |= debateSkillMasks[i];
+        }
+    }
+    return bits;
+}
+
 QString withFormBreaks(QString text)
 {
     if (!text.contains(u'\r')) {
@@ -259,14 +278,9 @@ void Importer::storeDebate(const Place& at, OfficerRecord work, const QStringLis
     std::uint8_t bits = readU8(work, debateSkills) & ~kDebateSkillBits;
     bool good = true;
     for (const QString& t : texts) {
-        bool known = false;
-        for (const std::uint8_t mask : debateSkillMasks) {
-            if (meaningOf(debateSkills, mask).label == t) {
-                bits |= mask;
-                known = true;
-            }
-        }
-        if (!known) {
+        const std::uint8_t mask = debateMaskOf(t);
+        bits |= mask;
+        if (mask == 0) {
             report(at, kDebateSkillsLabel.toString(), shown.toString(),
                    QStringLiteral("“%1”不是舌战特技").arg(t));
             good = false;
