@@ -171,7 +171,7 @@ void applyCsv(Importer& in, const Place& at, OfficerRecord work, const FieldMean
     case Meaning::Aptitude: {
         const QStringView t = text.trimmed();
         const std::optional<double> n = documentInteger(t);
-        if (!n || std::find(m.items.begin(), m.items.end(), t) != m.items.end()) {
+        if (!n || isItemText(m, t)) {
             in.storeItem(at, work, m, t);
             return;
         }

@@ -203,6 +203,11 @@ const ItemsOfText& itemsOf(const FieldMeaning& m)
 
 } // namespace
 
+bool isItemText(const FieldMeaning& m, QStringView text)
+{
+    return itemsOf(m).contains(text);
+}
+
 void Importer::storeItem(const Place& at, OfficerRecord work, const FieldMeaning& m,
                          QStringView text)
 {

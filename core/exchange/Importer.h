@@ -66,6 +66,9 @@ struct Draft
 // large for any field come back as large, for the range check to name.
 std::optional<double> documentInteger(QStringView text);
 
+// Whether `text` is one of the items of `m`'s list.
+bool isItemText(const FieldMeaning& m, QStringView text);
+
 // The debate skill bits whose check box is labelled `text`, 0 when none is.
 std::uint8_t debateMaskOf(QStringView text);
 
