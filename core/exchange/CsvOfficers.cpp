@@ -211,7 +211,11 @@ bool sameText(QStringView a, QStringView b)
     if (a == b) {
         return true;
     }
-    // Only a CR can make two different texts the same.
+    // Only a CR can make two different texts the same, each CR LF becoming one LF, so that
+    // neither can end up shorter than half its length: a long cell is no empty start.
+    if ((a.size() + 1) / 2 > b.size() || (b.size() + 1) / 2 > a.size()) {
+        return false;
+    }
     return (hasCr(a) || hasCr(b)) && withFormBreaks(a.toString()) == withFormBreaks(b.toString());
 }
 
