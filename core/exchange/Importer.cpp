@@ -176,13 +176,8 @@ struct ItemOfText
     int count = 0;
 };
 
-struct ViewHash
-{
-    std::size_t operator()(QStringView v) const noexcept { return qHash(v); }
-};
-
 // Keyed by views of the lists' own texts, which live as long as the program.
-using ItemsOfText = std::unordered_map<QStringView, ItemOfText, ViewHash>;
+using ItemsOfText = QHash<QStringView, ItemOfText>;
 
 const ItemsOfText& itemsOf(const FieldMeaning& m)
 {
@@ -212,8 +207,7 @@ void Importer::storeItem(const Place& at, OfficerRecord work, const FieldMeaning
                          QStringView text)
 {
     const ItemsOfText& items = itemsOf(m);
-    const auto it = items.find(text);
-    const ItemOfText e = it == items.end() ? ItemOfText() : it->second;
+    const ItemOfText e = items.value(text);
     const int found = e.item;
     const int count = e.count;
     if (count == 0) {
