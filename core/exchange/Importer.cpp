@@ -318,6 +318,8 @@ void Importer::add(const Place& at, int number, const Record& work)
         drafts.push_back({at, number, work, std::move(stored_)});
     }
     stored_.clear();
+    // Room for every field at once, in place of a growth in steps for each officer.
+    stored_.reserve(std::size(kFieldMeanings));
 }
 
 ImportResult Importer::finish()
