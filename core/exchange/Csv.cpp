@@ -4,73 +4,112 @@
 
 namespace veltrane::csv {
 
-Table parse(QStringView text)
+Cells read(QStringView text)
 {
-    Table table;
-    QStringList row;
-    QString cell;
-    bool rowStarted = false; // something of the current row has been read
-    qsizetype i = 0;
+    Cells table;
+    const QChar* const p = text.data();
     const qsizetype n = text.size();
+    qsizetype i = 0;
+    bool rowStarted = false; // something of the current row has been read
 
-    const auto endCell = [&] {
-        row.append(cell);
-        cell.clear();
-    };
     const auto endRow = [&] {
-        endCell();
-        table.rows.append(row);
-        row.clear();
+        table.rowEnds.push_back(table.cells.size());
         rowStarted = false;
     };
     const auto fail = [&](const QString& why) {
         table.error = why;
-        table.errorRow = int(table.rows.size()) + 1;
-        table.rows.clear();
-        return table;
+        table.errorRow = int(table.rowEnds.size()) + 1;
+        table.cells.clear();
+        table.rowEnds.clear();
+        table.unquoted.clear();
+        return std::move(table);
     };
 
+    // One cell per turn, from its first character to the comma or line break after it.
     while (i < n) {
-        const QChar c = text[i];
-        if (c == u'"' && cell.isEmpty() && (!rowStarted || text[i - 1] == u',')) {
+        QStringView cell;
+        if (p[i] == u'"') {
             // A quoted cell, up to the quote that is not doubled.
             rowStarted = true;
-            ++i;
+            const qsizetype begin = ++i;
+            bool doubled = false;
             for (;;) {
+                while (i < n && p[i] != u'"') {
+                    ++i;
+                }
                 if (i >= n) {
                     return fail(QStringLiteral("引号没有闭合"));
                 }
-                if (text[i] == u'"') {
-                    if (i + 1 < n && text[i + 1] == u'"') {
-                        cell.append(u'"');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
+                if (i + 1 < n && p[i + 1] == u'"') {
+                    doubled = true;
+                    i += 2;
+                    continue;
                 }
-                cell.append(text[i++]);
+                break;
             }
-            if (i < n && text[i] != u',' && text[i] != u'\r' && text[i] != u'\n') {
+            const qsizetype end = i++;
+            if (i < n && p[i] != u',' && p[i] != u'\r' && p[i] != u'\n') {
                 return fail(QStringLiteral("右引号后面还有文字"));
             }
-            continue;
-        }
-        if (c == u',') {
-            rowStarted = true;
-            endCell();
-            ++i;
-        } else if (c == u'\r' || c == u'\n') {
-            endRow();
-            i += (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ? 2 : 1;
+            if (doubled) {
+                QString& kept = table.unquoted.emplace_back(
+                    text.sliced(begin, end - begin)
+                        .toString()
+                        .replace(QStringLiteral("\"\""), QStringLiteral("\"")));
+                cell = kept;
+            } else if (end > begin) {
+                cell = text.sliced(begin, end - begin);
+            }
         } else {
+            const qsizetype begin = i;
+            // The three ends of a cell all sort at or below the comma.
+            for (; i < n; ++i) {
+                const char16_t c = p[i].unicode();
+                if (c <= u',' && (c == u',' || c == u'\r' || c == u'\n')) {
+                    break;
+                }
+            }
+            if (i > begin) {
+                rowStarted = true;
+                cell = text.sliced(begin, i - begin);
+            }
+        }
+        if (i == n) {
+            if (rowStarted) {
+                table.cells.push_back(cell);
+                endRow();
+            }
+            break;
+        }
+        table.cells.push_back(cell);
+        if (p[i] == u',') {
             rowStarted = true;
-            cell.append(c);
-            ++i;
+            if (++i == n) {
+                table.cells.push_back(QStringView());
+                endRow();
+            }
+        } else {
+            endRow();
+            i += (p[i] == u'\r' && i + 1 < n && p[i + 1] == u'\n') ? 2 : 1;
         }
     }
-    if (rowStarted) {
-        endRow();
+    return table;
+}
+
+Table parse(QStringView text)
+{
+    const Cells cells = read(text);
+    Table table;
+    table.error = cells.error;
+    table.errorRow = cells.errorRow;
+    table.rows.reserve(qsizetype(cells.rowCount()));
+    for (std::size_t r = 0; r < cells.rowCount(); ++r) {
+        QStringList& row = table.rows.emplace_back();
+        const std::span<const QStringView> of = cells.row(r);
+        row.reserve(qsizetype(of.size()));
+        for (const QStringView cell : of) {
+            row.append(cell.toString());
+        }
     }
     return table;
 }

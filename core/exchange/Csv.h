@@ -4,7 +4,9 @@
 // officer import and export are its only users.
 #pragma once
 
+#include <span>
 #include <string>
+#include <vector>
 
 #include <QList>
 #include <QString>
@@ -23,10 +25,33 @@ struct Table
     bool ok() const { return error.isEmpty(); }
 };
 
+// The rows of a text as views, for a reader that looks at each cell once: a cell is a view into
+// the text, or, when it is quoted with doubled quotes, into a copy the table keeps. Valid while
+// the text lives. An empty cell is a null view, as parse() gives a null text.
+struct Cells
+{
+    std::vector<QStringView> cells;
+    std::vector<std::size_t> rowEnds; // row r is cells [rowEnds[r - 1], rowEnds[r])
+    std::vector<QString> unquoted;    // moving a QString keeps its characters where they are
+    QString error;                    // as Table has them
+    int errorRow = 0;
+    bool ok() const { return error.isEmpty(); }
+
+    std::size_t rowCount() const { return rowEnds.size(); }
+    std::span<const QStringView> row(std::size_t r) const
+    {
+        const std::size_t begin = r == 0 ? 0 : rowEnds[r - 1];
+        return std::span<const QStringView>(cells).subspan(begin, rowEnds[r] - begin);
+    }
+};
+
 // Reads every row of `text`. An empty line is a row of one empty cell; the line break after the
 // last row is optional. A quote inside an unquoted cell is taken as it stands, as spreadsheets
 // do; text after a closing quote other than a comma or a line break, and a quote that never
 // closes, are errors.
+Cells read(QStringView text);
+
+// The rows read() reads, as texts.
 Table parse(QStringView text);
 
 // `cell` as it is written into a row: quoted (inner quotes doubled) when it holds a comma, a

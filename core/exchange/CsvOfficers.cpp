@@ -1,13 +1,13 @@
 #include "core/exchange/CsvOfficers.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <string>
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 #include <QStringDecoder>
 
 #include "core/exchange/Csv.h"
@@ -85,16 +85,26 @@ QString decodeCsv(QByteArrayView bytes)
     return fromGbk(bytes);
 }
 
-std::optional<double> csvInteger(const QString& text)
+// Whether `c` is a character QChar::isSpace() takes for space, decided without a call for the
+// printable ASCII most cells are made of.
+bool maybeSpace(QChar c)
 {
-    return documentInteger(QStringView(text).trimmed());
+    return (c.unicode() <= 0x20 || c.unicode() >= 0x7F) && c.isSpace();
+}
+
+std::optional<double> csvInteger(QStringView text)
+{
+    if (!text.isEmpty() && !maybeSpace(text.front()) && !maybeSpace(text.back())) {
+        return documentInteger(text); // nothing to trim: the usual cell
+    }
+    return documentInteger(text.trimmed());
 }
 
 // "850 秦岚", "850" or empty (none); the name is there for people and is not checked. The number
 // is ASCII digits, at most nine of them, then the end or a space, a TAB or a line break.
-std::optional<std::optional<double>> csvOfficer(const QString& text)
+std::optional<std::optional<double>> csvOfficer(QStringView text)
 {
-    const QString t = text.trimmed();
+    const QStringView t = text.trimmed();
     if (t.isEmpty() || t == u"无") {
         return std::optional<double>();
     }
@@ -112,14 +122,34 @@ std::optional<std::optional<double>> csvOfficer(const QString& text)
     return std::optional<double>(value);
 }
 
-QStringList csvDebate(const QString& text)
+QStringList csvDebate(QStringView text)
 {
-    static const QRegularExpression spaces(QStringLiteral("[\\s、，,]+"));
-    return text.split(spaces, Qt::SkipEmptyParts);
+    // The usual cell holds Chinese skill names between ASCII spaces or the list marks; split by
+    // hand, as the expression would split it. Any other character takes the expression.
+    const auto plain = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x20 && u < 0x7F) || (u >= 0x4E00 && u <= 0x9FFF) || u == u'、' || u == u'，';
+    };
+    if (!std::all_of(text.begin(), text.end(), plain)) {
+        static const QRegularExpression spaces(QStringLiteral("[\\s、，,]+"));
+        return text.toString().split(spaces, Qt::SkipEmptyParts);
+    }
+    QStringList out;
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == u' ' || text[i] == u',' || text[i] == u'、' ||
+            text[i] == u'，') {
+            if (i > begin) {
+                out.append(text.sliced(begin, i - begin).toString());
+            }
+            begin = i + 1;
+        }
+    }
+    return out;
 }
 
 void applyCsv(Importer& in, const Place& at, OfficerRecord work, const FieldMeaning& m,
-              const QString& text)
+              QStringView text)
 {
     switch (m.kind) {
     case Meaning::Name:
@@ -132,16 +162,16 @@ void applyCsv(Importer& in, const Place& at, OfficerRecord work, const FieldMean
         if (const auto officer = csvOfficer(text)) {
             in.storeOfficer(at, work, m, *officer, text);
         } else {
-            in.report(at, labelOf(m), text,
+            in.report(at, labelOf(m), text.toString(),
                       QStringLiteral("须是武将编号，例如“850 秦岚”，空着表示无"));
         }
         return;
     case Meaning::Choice:
     case Meaning::Skill:
     case Meaning::Aptitude: {
-        const QString t = text.trimmed();
-        const std::optional<double> n = csvInteger(t);
-        if (!n || std::find(m.items.begin(), m.items.end(), t) != m.items.end()) {
+        const QStringView t = text.trimmed();
+        const std::optional<double> n = documentInteger(t);
+        if (!n || isItemText(m, t)) {
             in.storeItem(at, work, m, t);
             return;
         }
@@ -152,30 +182,58 @@ void applyCsv(Importer& in, const Place& at, OfficerRecord work, const FieldMean
         if (const auto n = csvInteger(text)) {
             in.storeNumber(at, work, m, *n, text);
         } else {
-            in.report(at, labelOf(m), text, QStringLiteral("须是整数"));
+            in.report(at, labelOf(m), text.toString(), QStringLiteral("须是整数"));
         }
     }
 }
 
-bool sameText(const QString& a, const QString& b)
+// The debate skills named by `texts`, none when one of them names no skill.
+std::optional<std::uint8_t> debateBits(const QStringList& texts)
+{
+    std::uint8_t bits = 0;
+    for (const QString& t : texts) {
+        const std::uint8_t mask = debateMaskOf(t);
+        if (mask == 0) {
+            return std::nullopt;
+        }
+        bits |= mask;
+    }
+    return bits;
+}
+
+bool hasCr(QStringView text)
+{
+    return std::find(text.begin(), text.end(), u'\r') != text.end();
+}
+
+bool sameText(QStringView a, QStringView b)
 {
     if (a == b) {
         return true;
     }
-    // Only a CR can make two different texts the same.
-    return (a.contains(u'\r') || b.contains(u'\r')) && withFormBreaks(a) == withFormBreaks(b);
+    // Only a CR can make two different texts the same, each CR LF becoming one LF, so that
+    // neither can end up shorter than half its length: a long cell is no empty start.
+    if ((a.size() + 1) / 2 > b.size() || (b.size() + 1) / 2 > a.size()) {
+        return false;
+    }
+    return (hasCr(a) || hasCr(b)) && withFormBreaks(a.toString()) == withFormBreaks(b.toString());
+}
+
+bool sameNumber(QStringView cell, int number)
+{
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    return cell == QLatin1StringView(digits, end - digits);
 }
 
 // Whether a cell is what the export writes for `start`: a number's digits compared where they
 // stand, as most cells are numbers.
-bool sameCell(const QString& cell, const FieldText& start)
+bool sameCell(QStringView cell, const FieldText& start)
 {
     if (start.kind != FieldText::Kind::Number) {
         return sameText(cell, start.text);
     }
-    char digits[12];
-    const auto end = std::to_chars(digits, digits + sizeof digits, start.number).ptr;
-    return cell == QLatin1StringView(digits, end - digits);
+    return sameNumber(cell, start.number);
 }
 
 } // namespace
@@ -183,14 +241,14 @@ bool sameCell(const QString& cell, const FieldText& start)
 void importCsv(Importer& in, QByteArrayView bytes)
 {
     const QString text = decodeCsv(bytes);
-    const csv::Table table = csv::parse(text);
+    const csv::Cells table = csv::read(text);
     if (!table.ok()) {
         Place at;
         at.row = table.errorRow;
         in.report(at, {}, {}, QStringLiteral("不是有效的 CSV：%1").arg(table.error));
         return;
     }
-    if (table.rows.isEmpty()) {
+    if (table.rowCount() == 0) {
         in.refuse(QStringLiteral("文件是空的"));
         return;
     }
@@ -205,12 +263,12 @@ void importCsv(Importer& in, QByteArrayView bytes)
         }
         return out;
     }();
-    const QStringList& header = table.rows.front();
+    const std::span<const QStringView> header = table.row(0);
     std::vector<int> columnOf;
     std::vector<bool> seen(columns.size(), false);
     int known = 0;
-    for (const QString& cell : header) {
-        const int c = byHeader.value(cell.trimmed(), -1);
+    for (const QStringView cell : header) {
+        const int c = byHeader.value(cell.trimmed().toString(), -1);
         columnOf.push_back(c);
         known += c >= 0;
     }
@@ -224,17 +282,17 @@ void importCsv(Importer& in, QByteArrayView bytes)
     int numberColumn = -1;
     int rawColumn = -1;
     int markerColumn = -1;
-    for (qsizetype i = 0; i < header.size(); ++i) {
-        const int c = columnOf[std::size_t(i)];
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        const int c = columnOf[i];
         if (c < 0) {
-            in.report(headerRow, header[i], {}, QStringLiteral("不是武将的字段"));
+            in.report(headerRow, header[i].toString(), {}, QStringLiteral("不是武将的字段"));
             continue;
         }
         if (seen[std::size_t(c)]) {
             in.report(
-                headerRow, header[i], {},
+                headerRow, header[i].toString(), {},
                 QStringLiteral("与前面的列是同一个字段（%1）").arg(columns[std::size_t(c)].label));
-            columnOf[std::size_t(i)] = -1;
+            columnOf[i] = -1;
             continue;
         }
         seen[std::size_t(c)] = true;
@@ -253,13 +311,29 @@ void importCsv(Importer& in, QByteArrayView bytes)
     // A bad header cell is reported, and the cells of the other columns are still read, so that
     // one list holds every problem; the document is refused all the same.
 
+    // The columns to compare and store, in the header's order.
+    struct Read
+    {
+        std::size_t cell;
+        const Column* column;
+    };
+    std::vector<Read> reads;
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (columnOf[i] < 0) {
+            continue;
+        }
+        const Column& col = columns[std::size_t(columnOf[i])];
+        if (col.kind != ColumnKind::Number && col.kind != ColumnKind::Raw) {
+            reads.push_back({i, &col});
+        }
+    }
+
     // Rows a spreadsheet leaves with every cell empty are no officers.
-    std::vector<int> rows;
-    for (qsizetype r = 1; r < table.rows.size(); ++r) {
-        const QStringList& cells = table.rows[r];
-        if (std::any_of(cells.begin(), cells.end(),
-                        [](const QString& c) { return !c.isEmpty(); })) {
-            rows.push_back(int(r));
+    std::vector<std::size_t> rows;
+    for (std::size_t r = 1; r < table.rowCount(); ++r) {
+        const std::span<const QStringView> cells = table.row(r);
+        if (std::any_of(cells.begin(), cells.end(), [](QStringView c) { return !c.isEmpty(); })) {
+            rows.push_back(r);
         }
     }
     if (in.options().target && rows.size() > 1) {
@@ -269,10 +343,11 @@ void importCsv(Importer& in, QByteArrayView bytes)
     }
 
     const RosterLookup roster(in.file(), in.tables());
-    for (const int r : rows) {
-        const QStringList& cells = table.rows[r];
+    std::array<std::optional<QString>, 256> debateCells; // as the export writes each set of bits
+    for (const std::size_t r : rows) {
+        const std::span<const QStringView> cells = table.row(r);
         Place at;
-        at.row = r + 1;
+        at.row = int(r) + 1;
         if (cells.size() != header.size()) {
             in.report(
                 at, {}, {},
@@ -283,7 +358,7 @@ void importCsv(Importer& in, QByteArrayView bytes)
         if (in.options().target) {
             number = *in.options().target;
         } else if (numberColumn >= 0) {
-            const QString& cell = cells[numberColumn];
+            const QStringView cell = cells[std::size_t(numberColumn)];
             number = in.officerNumber(at, kNumberLabel, cell, csvInteger(cell));
         }
         if (number != 0) {
@@ -292,38 +367,41 @@ void importCsv(Importer& in, QByteArrayView bytes)
                 number = 0;
             }
         }
-        const bool hasRaw = rawColumn >= 0 && !cells[rawColumn].trimmed().isEmpty();
+        const QStringView raw =
+            rawColumn >= 0 ? cells[std::size_t(rawColumn)].trimmed() : QStringView();
+        const bool hasRaw = !raw.isEmpty();
         Record base = in.startFromFile(number);
         if (hasRaw) {
-            in.startFromRaw(at, cells[rawColumn].trimmed(), base);
+            in.startFromRaw(at, raw, base);
         }
         const ConstOfficerRecord from(base);
         Record work = base;
         // The roster names the start's references as the export did: by the target file.
-        for (qsizetype i = 0; i < header.size(); ++i) {
-            if (columnOf[std::size_t(i)] < 0) {
-                continue;
-            }
-            const Column& col = columns[std::size_t(columnOf[std::size_t(i)])];
-            const QString& cell = cells[i];
-            if (col.kind == ColumnKind::Number || col.kind == ColumnKind::Raw) {
-                continue;
-            }
-            if (col.kind == ColumnKind::Debate) {
-                const QStringList had = debateTexts(readU8(from, debateSkills));
-                if (sameText(cell, had.join(u' '))) {
+        for (const Read& read : reads) {
+            const QStringView cell = cells[read.cell];
+            if (read.column->kind == ColumnKind::Debate) {
+                const std::uint8_t had = readU8(from, debateSkills) & kDebateSkillBits;
+                std::optional<QString>& hadText = debateCells[had];
+                if (!hadText) {
+                    hadText = debateTexts(had).join(u' ');
+                }
+                if (sameText(cell, *hadText)) {
                     continue;
                 }
+                // The same skills in another order or with other marks between are no change.
                 const QStringList texts = csvDebate(cell);
-                if (QSet<QString>(texts.begin(), texts.end()) !=
-                    QSet<QString>(had.begin(), had.end())) {
+                if (debateBits(texts) != std::optional<std::uint8_t>(had)) {
                     in.storeDebate(at, work, texts, cell);
                 }
                 continue;
             }
             // The cell against what the export writes for the start.
-            if (!sameCell(cell, in.startText(from, *col.meaning, TextDialect::Csv, &roster))) {
-                applyCsv(in, at, work, *col.meaning, cell);
+            const FieldMeaning& m = *read.column->meaning;
+            const bool same =
+                writesNumber(m) ? sameNumber(cell, storedValue(from, m))
+                                : sameCell(cell, in.startText(from, m, TextDialect::Csv, &roster));
+            if (!same) {
+                applyCsv(in, at, work, m, cell);
             }
         }
         Importer::markCommitted(work, hasRaw, markerColumn >= 0);

@@ -30,12 +30,15 @@ template <class Roster>
 FieldText textOf(ConstOfficerRecord rec, const FieldMeaning& m, TextDialect dialect,
                  const CodeTables& tables, const Roster* roster)
 {
+    if (writesNumber(m)) {
+        return number(storedValue(rec, m));
+    }
     switch (m.kind) {
     case Meaning::CommitMarker:
     case Meaning::Portrait:
     case Meaning::Number8:
     case Meaning::Number16:
-        return number(storedValue(rec, m));
+        break;
     case Meaning::Choice:
     case Meaning::Skill:
     case Meaning::Aptitude: {
@@ -91,6 +94,19 @@ FieldText fieldText(ConstOfficerRecord rec, const FieldMeaning& m, TextDialect d
                     const CodeTables& tables, const RosterNames& roster)
 {
     return textOf(rec, m, dialect, tables, &roster);
+}
+
+bool writesNumber(const FieldMeaning& m)
+{
+    switch (m.kind) {
+    case Meaning::CommitMarker:
+    case Meaning::Portrait:
+    case Meaning::Number8:
+    case Meaning::Number16:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QString fieldValueText(ConstOfficerRecord rec, const FieldMeaning& m, const CodeTables& tables,

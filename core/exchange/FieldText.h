@@ -55,6 +55,10 @@ FieldText fieldText(ConstOfficerRecord rec, const FieldMeaning& m, TextDialect d
 FieldText fieldText(ConstOfficerRecord rec, const FieldMeaning& m, TextDialect dialect,
                     const CodeTables& tables, const RosterNames& roster);
 
+// Whether the field's text in every dialect is its stored value as a number (FieldText::Number),
+// so that a reader can compare a value with the stored one without making the text.
+bool writesNumber(const FieldMeaning& m);
+
 // The field's value as the form's control shows it for `rec`, with references named by
 // `roster`.
 QString fieldValueText(ConstOfficerRecord rec, const FieldMeaning& m, const CodeTables& tables,

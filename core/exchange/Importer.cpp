@@ -32,6 +32,25 @@ std::optional<double> documentInteger(QStringView text)
     return text.front() == u'-' ? -value : value;
 }
 
+std::uint8_t debateMaskOf(QStringView text)
+{
+    // The labels looked up once: meaningOf searches the whole table of meanings.
+    static const auto labels = [] {
+        std::array<QStringView, debateSkillMasks.size()> out;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            out[i] = meaningOf(debateSkills, debateSkillMasks[i]).label;
+        }
+        return out;
+    }();
+    std::uint8_t bits = 0;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (labels[i] == text) {
+            bits |= debateSkillMasks[i];
+        }
+    }
+    return bits;
+}
+
 QString withFormBreaks(QString text)
 {
     if (!text.contains(u'\r')) {
@@ -58,11 +77,11 @@ void Importer::report(const Place& at, const QString& field, const QString& valu
     problems.append(p);
 }
 
-int Importer::officerNumber(const Place& at, const QString& field, const QString& shown,
+int Importer::officerNumber(const Place& at, const QString& field, QStringView shown,
                             std::optional<double> value)
 {
     if (!value || !isCustomOfficer(int(std::clamp(*value, -1.0, 100000.0)))) {
-        report(at, field, shown,
+        report(at, field, shown.toString(),
                QStringLiteral("须是 %1 到 %2 之间的新武将编号")
                    .arg(kFirstOfficerNumber)
                    .arg(kLastOfficerNumber));
@@ -104,7 +123,7 @@ int hexValue(char16_t c)
 
 } // namespace
 
-bool Importer::startFromRaw(const Place& at, const QString& hex, Record& rec)
+bool Importer::startFromRaw(const Place& at, QStringView hex, Record& rec)
 {
     // Decoded into a copy, so that a bad digit late in the text leaves `rec` as it was.
     Record bytes{};
@@ -117,7 +136,7 @@ bool Importer::startFromRaw(const Place& at, const QString& hex, Record& rec)
         bytes[std::size_t(i / 2)] = std::uint8_t(high << 4 | low);
     }
     if (!good) {
-        report(at, kRawKey, hex,
+        report(at, kRawKey, hex.toString(),
                QStringLiteral("须是 %1 个十六进制数字（记录的 %2 个字节）")
                    .arg(kRawDigits)
                    .arg(kRecordSize));
@@ -138,11 +157,11 @@ Record Importer::startFromFile(int number) const
 }
 
 void Importer::storeNumber(const Place& at, OfficerRecord work, const FieldMeaning& m, double value,
-                           const QString& shown)
+                           QStringView shown)
 {
     const int max = largestNumber(m);
     if (value < 0 || value > max) {
-        report(at, labelOf(m), shown, QStringLiteral("须在 0 到 %1 之间").arg(max));
+        report(at, labelOf(m), shown.toString(), QStringLiteral("须在 0 到 %1 之间").arg(max));
         return;
     }
     set(work, m, int(value));
@@ -157,14 +176,17 @@ struct ItemOfText
     int count = 0;
 };
 
-const QHash<QString, ItemOfText>& itemsOf(const FieldMeaning& m)
+// Keyed by views of the lists' own texts, which live as long as the program.
+using ItemsOfText = QHash<QStringView, ItemOfText>;
+
+const ItemsOfText& itemsOf(const FieldMeaning& m)
 {
-    static const std::vector<QHash<QString, ItemOfText>> lists = [] {
-        std::vector<QHash<QString, ItemOfText>> out(std::size(kFieldMeanings));
+    static const std::vector<ItemsOfText> lists = [] {
+        std::vector<ItemsOfText> out(std::size(kFieldMeanings));
         for (std::size_t f = 0; f < out.size(); ++f) {
             const FieldMeaning& list = kFieldMeanings[f];
             for (std::size_t i = 0; i < list.items.size(); ++i) {
-                ItemOfText& e = out[f][list.items[i].toString()];
+                ItemOfText& e = out[f][list.items[i]];
                 e.item = int(i);
                 ++e.count;
             }
@@ -176,28 +198,35 @@ const QHash<QString, ItemOfText>& itemsOf(const FieldMeaning& m)
 
 } // namespace
 
-void Importer::storeItem(const Place& at, OfficerRecord work, const FieldMeaning& m,
-                         const QString& text)
+bool isItemText(const FieldMeaning& m, QStringView text)
 {
-    const ItemOfText e = itemsOf(m).value(text);
+    return itemsOf(m).contains(text);
+}
+
+void Importer::storeItem(const Place& at, OfficerRecord work, const FieldMeaning& m,
+                         QStringView text)
+{
+    const ItemsOfText& items = itemsOf(m);
+    const ItemOfText e = items.value(text);
     const int found = e.item;
     const int count = e.count;
     if (count == 0) {
-        report(at, labelOf(m), text, QStringLiteral("不是列表中的一项"));
+        report(at, labelOf(m), text.toString(), QStringLiteral("不是列表中的一项"));
     } else if (count > 1) {
-        report(at, labelOf(m), text, QStringLiteral("在列表中出现了 %1 次，请改用数值").arg(count));
+        report(at, labelOf(m), text.toString(),
+               QStringLiteral("在列表中出现了 %1 次，请改用数值").arg(count));
     } else {
         set(work, m, valueOfItem(m, found));
     }
 }
 
 void Importer::storeOfficer(const Place& at, OfficerRecord work, const FieldMeaning& m,
-                            std::optional<double> number, const QString& shown)
+                            std::optional<double> number, QStringView shown)
 {
     if (!number) {
         set(work, m, kNoOfficer);
     } else if (*number < 0 || *number > largestNumber(m)) {
-        report(at, labelOf(m), shown,
+        report(at, labelOf(m), shown.toString(),
                QStringLiteral("须是 0 到 %1 之间的武将编号").arg(largestNumber(m)));
     } else {
         set(work, m, int(*number));
@@ -243,20 +272,15 @@ void Importer::storeText(const Place& at, OfficerRecord work, const FieldMeaning
 }
 
 void Importer::storeDebate(const Place& at, OfficerRecord work, const QStringList& texts,
-                           const QString& shown)
+                           QStringView shown)
 {
     std::uint8_t bits = readU8(work, debateSkills) & ~kDebateSkillBits;
     bool good = true;
     for (const QString& t : texts) {
-        bool known = false;
-        for (const std::uint8_t mask : debateSkillMasks) {
-            if (meaningOf(debateSkills, mask).label == t) {
-                bits |= mask;
-                known = true;
-            }
-        }
-        if (!known) {
-            report(at, kDebateSkillsLabel.toString(), shown,
+        const std::uint8_t mask = debateMaskOf(t);
+        bits |= mask;
+        if (mask == 0) {
+            report(at, kDebateSkillsLabel.toString(), shown.toString(),
                    QStringLiteral("“%1”不是舌战特技").arg(t));
             good = false;
         }
@@ -266,11 +290,12 @@ void Importer::storeDebate(const Place& at, OfficerRecord work, const QStringLis
     }
 }
 
-FieldText Importer::startText(ConstOfficerRecord from, const FieldMeaning& m, TextDialect dialect,
-                              const RosterLookup* roster)
+const FieldText& Importer::startText(ConstOfficerRecord from, const FieldMeaning& m,
+                                     TextDialect dialect, const RosterLookup* roster)
 {
     if (!exchange::repeats(m)) {
-        return fieldText(from, m, dialect, tables_, roster);
+        startText_ = fieldText(from, m, dialect, tables_, roster);
+        return startText_;
     }
     const std::uint32_t key = repeatKey(m, storedValue(from, m));
     auto it = startTexts_.find(key);
@@ -293,6 +318,8 @@ void Importer::add(const Place& at, int number, const Record& work)
         drafts.push_back({at, number, work, std::move(stored_)});
     }
     stored_.clear();
+    // Room for every field at once, in place of a growth in steps for each officer.
+    stored_.reserve(std::size(kFieldMeanings));
 }
 
 ImportResult Importer::finish()

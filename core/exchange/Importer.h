@@ -66,6 +66,12 @@ struct Draft
 // large for any field come back as large, for the range check to name.
 std::optional<double> documentInteger(QStringView text);
 
+// Whether `text` is one of the items of `m`'s list.
+bool isItemText(const FieldMeaning& m, QStringView text);
+
+// The debate skill bits whose check box is labelled `text`, 0 when none is.
+std::uint8_t debateMaskOf(QStringView text);
+
 // Line breaks as the form has them; a spreadsheet may give CR LF inside a cell.
 QString withFormBreaks(QString text);
 
@@ -85,31 +91,32 @@ public:
     const ImportOptions& options() const { return options_; }
 
     // The officer number a document gives, checked; 0 when it is bad (reported).
-    int officerNumber(const Place& at, const QString& field, const QString& shown,
+    int officerNumber(const Place& at, const QString& field, QStringView shown,
                       std::optional<double> value);
     // Refuses a second officer with the same number.
     bool claim(const Place& at, int number);
 
     // The start of an officer: the raw bytes when given (and good), else its record in the file,
     // else (the number being bad) a blank record, so that the fields are still checked.
-    bool startFromRaw(const Place& at, const QString& hex, Record& rec);
+    bool startFromRaw(const Place& at, QStringView hex, Record& rec);
     Record startFromFile(int number) const;
 
+    // What a document shows for a value (`shown`, `text`) is copied only into a problem.
     void storeNumber(const Place& at, OfficerRecord work, const FieldMeaning& m, double value,
-                     const QString& shown);
-    void storeItem(const Place& at, OfficerRecord work, const FieldMeaning& m, const QString& text);
+                     QStringView shown);
+    void storeItem(const Place& at, OfficerRecord work, const FieldMeaning& m, QStringView text);
     void storeOfficer(const Place& at, OfficerRecord work, const FieldMeaning& m,
-                      std::optional<double> number, const QString& shown);
+                      std::optional<double> number, QStringView shown);
     // A name or the biography, checked with the rules of a commit but never cut.
     void storeText(const Place& at, OfficerRecord work, const FieldMeaning& m, const QString& text);
     void storeDebate(const Place& at, OfficerRecord work, const QStringList& texts,
-                     const QString& shown);
+                     QStringView shown);
 
     // The start's value of field `m` as the document's dialect writes it, which a value the
     // document gives is held against. Made once per value for the fields whose text depends on
-    // the value alone (one import reads one dialect).
-    FieldText startText(ConstOfficerRecord from, const FieldMeaning& m, TextDialect dialect,
-                        const RosterLookup* roster = nullptr);
+    // the value alone (one import reads one dialect). Valid until the next call.
+    const FieldText& startText(ConstOfficerRecord from, const FieldMeaning& m, TextDialect dialect,
+                               const RosterLookup* roster = nullptr);
 
     // Without raw bytes and without a commitMarker an officer is marked as a commit marks it.
     static void markCommitted(OfficerRecord work, bool hasRaw, bool hasMarker);
@@ -130,6 +137,7 @@ private:
     const ImportOptions& options_;
     QSet<int> claimed_;
     std::unordered_map<std::uint32_t, FieldText> startTexts_;
+    FieldText startText_;                     // of a field whose text is made each time
     std::vector<const FieldMeaning*> stored_; // of the officer being read
 };
 
