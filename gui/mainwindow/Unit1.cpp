@@ -84,7 +84,8 @@ TForm1::TForm1(Dialogs& dialogs, const Places& places, QWidget* parent)
         document_.setBackupsRoot(places_.backupsFolder);
     }
     buildMainForm(client, *this);
-    fillChoiceBoxes(*this, *roster_);
+    // The rest once the first frame is drawn (finishStartup).
+    fillShownChoiceBoxes(*this);
     statusLine_ = std::make_unique<StatusLine>(statusBar());
     statusLine_->onProblemCountClicked([this] { CheckActionClick(); });
     history_ = std::make_unique<HistoryCommands>(document_, dialogs_, codeTables_, this);
@@ -254,17 +255,38 @@ void TForm1::showEvent(QShowEvent* event)
     }
 }
 
+void TForm1::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    if (!painted_) {
+        painted_ = true;
+        // Queued: the controls are painted after the window itself, and the frame is flushed
+        // before the event loop turns.
+        QTimer::singleShot(0, this, [this] { finishStartup(); });
+    }
+}
+
+void TForm1::finishStartup()
+{
+    if (startupFinished_) {
+        return;
+    }
+    startupFinished_ = true;
+    fillRemainingChoiceBoxes(*this, *roster_);
+    finder_->addClearButton();
+}
+
 void TForm1::FormShow()
 {
     Image1->setPixmap(placeholder());
-    handle([&] {
+    runGuarded([&] {
         files_->setFoundSaveFolder(
             foundSaveDataFolder(places_.documentsFolder, places_.homeFolder, places_.winePrefix));
     });
     // Each step reports its own failure and the later ones still run: without the code tables
     // every name would read as empty and the next commit would destroy it.
-    handle([&] { portraitIndex_ = scanPortraitIndex(archivePath()); });
-    handle([&] { codeTables_.loadCodeTables(places_.programFolder); });
+    runGuarded([&] { portraitIndex_ = scanPortraitIndex(archivePath()); });
+    runGuarded([&] { codeTables_.loadCodeTables(places_.programFolder); });
 }
 
 // ---------------------------------------------------------------------------------------------

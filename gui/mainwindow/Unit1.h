@@ -62,6 +62,14 @@ public:
     TForm1(Dialogs& dialogs, const Places& places, QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // What the window's first frame does not show is made right after it: the lists of the
+    // choice boxes but ComboBox1's, the roster boxes' model and the search field's clear button.
+    // The first turn of the event loop after the first paint calls this; so do every handler and
+    // the first input event reaching the application before then, so no command and no key ever
+    // meets a window without them. Tests that inspect the window right after making it call it
+    // themselves. Calling it again does nothing.
+    void finishStartup();
+
     // False when the user left the start-up folder choice without a game folder: the program
     // then ends without showing the window.
     bool startUpCompleted() const { return startUpCompleted_; }
@@ -180,6 +188,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -189,6 +198,14 @@ private:
     // to date after each.
     template <class Handler>
     void handle(Handler&& handler)
+    {
+        finishStartup();
+        runGuarded(std::forward<Handler>(handler));
+    }
+    // The same for the start-up's own steps before the first frame, which need none of what
+    // finishStartup makes.
+    template <class Handler>
+    void runGuarded(Handler&& handler)
     {
         guarded(dialogs_, this, std::forward<Handler>(handler));
         updateTitle();
@@ -236,6 +253,8 @@ private:
     OfficerRoster* roster_ = nullptr;
     bool startUpCompleted_ = true;
     bool shown_ = false;
+    bool painted_ = false;
+    bool startupFinished_ = false;
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
     std::function<TForm2*()> makeAbout_;
