@@ -1,6 +1,7 @@
 #include "gui/mainwindow/Unit1.h"
 
 #include <algorithm>
+#include <future>
 #include <utility>
 
 #include <QApplication>
@@ -71,9 +72,10 @@ TForm1::TForm1(Dialogs& dialogs, const Places& places, QWidget* parent)
       gameFolder_(dialogs, places.programFolder, places.configFolder, places.homeFolder),
       roster_(new OfficerRoster(this))
 {
+    pictures_ =
+        std::async(std::launch::async, [] { return std::pair(appIcon(), placeholderPortrait()); });
     setObjectName(QStringLiteral("Form1"));
     updateTitle();
-    setWindowIcon(appIcon());
     setFont(formFont());
 
     auto* client = new QWidget(this);
@@ -138,8 +140,20 @@ TForm1::TForm1(Dialogs& dialogs, const Places& places, QWidget* parent)
     move(kDesignedLeft, kDesignedTop);
     fitToScreen(client);
 
+    takePictures();
     qApp->installEventFilter(this);
     FormCreate();
+}
+
+void TForm1::takePictures()
+{
+    auto [icon, placeholder] = pictures_.get();
+    // For this window and every dialog from here on, the start-up's folder choice included.
+    if (QGuiApplication::windowIcon().isNull()) {
+        QApplication::setWindowIcon(icon);
+    }
+    setWindowIcon(icon);
+    placeholder_ = std::move(placeholder);
 }
 
 TForm1::~TForm1()

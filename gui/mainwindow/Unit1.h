@@ -4,9 +4,12 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
+#include <utility>
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QPixmap>
 
@@ -264,6 +267,11 @@ private:
     TForm3* chooserWindow();
     // The placeholder read once while there is no chooser to hold it.
     mutable QPixmap placeholder_;
+    // The program's icon and the placeholder, read on a thread of their own while the form is
+    // built: the first picture read loads Qt's image plugins, which costs more than anything
+    // else the window does before it shows. Taken before the first dialog can come up.
+    std::future<std::pair<QIcon, QPixmap>> pictures_;
+    void takePictures();
     // Unit1Relations.cpp: the relations window, made on first use; drawn anew while it is open
     // whenever the records change, and told which officer the form shows.
     RelationsWindow* relations_ = nullptr;

@@ -202,6 +202,9 @@ TEST(MainWindow, TheFirstFrameLooksAsTheFinishedWindowDoes)
     ASSERT_FALSE(choiceBoxesFilled(w)) << "the lists come after the first frame";
     EXPECT_EQ(w.ComboBox1->currentIndex(), 0);
     EXPECT_EQ(w.ComboBox1->currentText(), QStringLiteral("男"));
+    // Read on a thread of its own while the form was built.
+    EXPECT_EQ(w.Image1->pixmap().toImage(), placeholderPortrait().toImage());
+    EXPECT_EQ(w.windowIcon().pixmap(32).toImage(), appIcon().pixmap(32).toImage());
 
     w.finishStartup();
     ASSERT_TRUE(choiceBoxesFilled(w));
