@@ -288,11 +288,17 @@ void TForm1::finishStartup()
     startupFinished_ = true;
     fillRemainingChoiceBoxes(*this, *roster_);
     finder_->addClearButton();
+    // Last, as their failures come up as error boxes over a window that is whole.
+    runStartUpSteps();
 }
 
 void TForm1::FormShow()
 {
     Image1->setPixmap(placeholder());
+}
+
+void TForm1::runStartUpSteps()
+{
     runGuarded([&] {
         files_->setFoundSaveFolder(
             foundSaveDataFolder(places_.documentsFolder, places_.homeFolder, places_.winePrefix));

@@ -66,7 +66,8 @@ public:
     ~TForm1() override;
 
     // What the window's first frame does not show is made right after it: the lists of the
-    // choice boxes but ComboBox1's, the roster boxes' model and the search field's clear button.
+    // choice boxes but ComboBox1's, the roster boxes' model and the search field's clear button;
+    // then the start-up's steps: the save folder found, the portrait index and the code tables.
     // The first turn of the event loop after the first paint calls this; so do every handler and
     // the first input event reaching the application before then, so no command and no key ever
     // meets a window without them. Tests that inspect the window right after making it call it
@@ -205,8 +206,7 @@ private:
         finishStartup();
         runGuarded(std::forward<Handler>(handler));
     }
-    // The same for the start-up's own steps before the first frame, which need none of what
-    // finishStartup makes.
+    // The same for the start-up's own steps, which finishStartup itself runs.
     template <class Handler>
     void runGuarded(Handler&& handler)
     {
@@ -220,6 +220,8 @@ private:
     // (Unit1Menu.cpp).
     void updateActions();
     void FormCreate();
+    // finishStartup's last part; each step reports its own failure.
+    void runStartUpSteps();
     void buildMenu(); // Unit1Menu.cpp, from the command table, as the shortcut handling
     void connectControls();
     // On a screen smaller than the window, puts the client area into a scroll area that fits.

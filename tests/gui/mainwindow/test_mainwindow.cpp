@@ -164,6 +164,7 @@ TEST(MainWindow, EachStartUpStepReportsItsOwnFailureAndTheLaterOnesStillRun)
     // The folder was accepted at creation; the archive goes away before the window is shown.
     QFile::remove(f.gameFolder + QStringLiteral("Media/face/San11Face00.fce"));
     f.window->show();
+    f.window->finishStartup();
 
     ASSERT_EQ(f.dialogs.errors().size(), 1u) << "the failed scan is shown once";
     EXPECT_TRUE(f.dialogs.errors().front().contains(QStringLiteral("San11Face00.fce")));
