@@ -288,6 +288,7 @@ void TForm1::finishStartup()
     startupFinished_ = true;
     fillRemainingChoiceBoxes(*this, *roster_);
     finder_->addClearButton();
+    officer_->watchTheForm();
     // Last, as their failures come up as error boxes over a window that is whole.
     runStartUpSteps();
 }

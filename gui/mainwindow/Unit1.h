@@ -66,7 +66,8 @@ public:
     ~TForm1() override;
 
     // What the window's first frame does not show is made right after it: the lists of the
-    // choice boxes but ComboBox1's, the roster boxes' model and the search field's clear button;
+    // choice boxes but ComboBox1's, the roster boxes' model, the search field's clear button and
+    // the watch on the form's edits;
     // then the start-up's steps: the save folder found, the portrait index and the code tables.
     // The first turn of the event loop after the first paint calls this; so do every handler and
     // the first input event reaching the application before then, so no command and no key ever
