@@ -237,37 +237,66 @@ void setUpChoiceBox(QComboBox* box)
     }
 }
 
-void fillChoiceBoxes(FormControls& controls, OfficerRoster& roster)
+namespace {
+
+// Fills `box` with `texts`, leaving it with no selection and empty text.
+void fillWithNoSelection(QComboBox* box, const QStringList& texts)
+{
+    const QSignalBlocker blocker(box);
+    setUpChoiceBox(box);
+    box->clear();
+    // An empty box without a placeholder selects the first item put into it, which the edit
+    // field would lay out only to be cleared below. An editable box never shows the
+    // placeholder; it only keeps the box at no selection while it is filled.
+    if (box->placeholderText().isEmpty()) {
+        box->setPlaceholderText(QStringLiteral(" "));
+    }
+    box->addItems(texts);
+    box->setCurrentIndex(-1);
+}
+
+} // namespace
+
+void fillShownChoiceBoxes(FormControls& controls)
+{
+    QComboBox* sex = controls.ComboBox1;
+    fillWithNoSelection(sex, itemTexts(kSexes));
+    const QSignalBlocker blocker(sex);
+    sex->setCurrentIndex(0);
+}
+
+void fillRemainingChoiceBoxes(FormControls& controls, OfficerRoster& roster)
 {
     for (const ChoiceBox& choice : kChoiceBoxes) {
         QComboBox* box = controls.*choice.box;
-        const QSignalBlocker blocker(box);
-        setUpChoiceBox(box);
-        box->clear();
-        // An empty box without a placeholder selects the first item put into it, which the edit
-        // field would lay out only to be cleared below. An editable box never shows the
-        // placeholder; it only keeps the box at no selection while it is filled.
-        if (box->placeholderText().isEmpty()) {
-            box->setPlaceholderText(QStringLiteral(" "));
+        if (box != controls.ComboBox1) {
+            // The field stays empty throughout; its own signals would only tell the window's
+            // watchers of nothing.
+            const QSignalBlocker field(box->lineEdit());
+            fillWithNoSelection(box, itemTexts(choice.items));
         }
-        box->addItems(itemTexts(choice.items));
-        box->setCurrentIndex(-1);
     }
     for (QComboBox* FormControls::*officerBox : kOfficerBoxes) {
         QComboBox* box = controls.*officerBox;
         const QSignalBlocker blocker(box);
         setUpChoiceBox(box);
+        // Taking the model selects its first row, cleared again below.
+        const QSignalBlocker field(box->lineEdit());
         box->setModel(&roster);
         box->setCurrentIndex(-1);
     }
-    const QSignalBlocker blocker(controls.ComboBox1);
-    controls.ComboBox1->setCurrentIndex(0);
     for (const ChoiceBox& choice : kChoiceBoxes) {
         fitDropDown(controls.*choice.box);
     }
     for (QComboBox* FormControls::*officerBox : kOfficerBoxes) {
         fitDropDown(controls.*officerBox);
     }
+}
+
+void fillChoiceBoxes(FormControls& controls, OfficerRoster& roster)
+{
+    fillShownChoiceBoxes(controls);
+    fillRemainingChoiceBoxes(controls, roster);
 }
 
 } // namespace veltrane

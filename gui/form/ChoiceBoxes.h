@@ -98,4 +98,11 @@ QComboBox* newChoiceBox(QWidget* parent);
 // selected; every other box with no selection and empty text.
 void fillChoiceBoxes(FormControls& controls, OfficerRoster& roster);
 
+// The same in two halves, for a window that shows before it is filled: the boxes' first frame
+// shows only ComboBox1's "男", so the first half gives ComboBox1 its list and selection, and the
+// second the other boxes their lists and every box its drop-down width. The second half changes
+// no box's text, so the window looks the same before and after it.
+void fillShownChoiceBoxes(FormControls& controls);
+void fillRemainingChoiceBoxes(FormControls& controls, OfficerRoster& roster);
+
 } // namespace veltrane

@@ -25,7 +25,6 @@ Finder::Finder(QMainWindow* window, QTreeWidget* list, const OfficerDocument& do
     edit_->setObjectName(QStringLiteral("FilterEdit"));
     edit_->setPlaceholderText(QStringLiteral("查找武将"));
     edit_->setFixedSize(180, std::max(barHeight - 2, 16));
-    edit_->setClearButtonEnabled(true);
     bar->setCornerWidget(edit_, Qt::TopRightCorner);
     QObject::connect(edit_, &QLineEdit::textChanged, window, changed);
 
@@ -42,6 +41,11 @@ Finder::Finder(QMainWindow* window, QTreeWidget* list, const OfficerDocument& do
     clear->setShortcutContext(Qt::WidgetShortcut);
     QObject::connect(clear, &QAction::triggered, edit_, &QLineEdit::clear);
     edit_->addAction(clear);
+}
+
+void Finder::addClearButton()
+{
+    edit_->setClearButtonEnabled(true);
 }
 
 void Finder::apply()

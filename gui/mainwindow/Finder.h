@@ -24,6 +24,10 @@ public:
            StatusLine& status, const std::function<void()>& changed);
 
     QLineEdit* edit() const { return edit_; }
+
+    // The field's clear button, which shows only once there is text: added after the window's
+    // first frame, as making its icon is most of what the field costs.
+    void addClearButton();
     QAction* findAction() const { return find_; }
 
     // Shows the rows the field's filter keeps; a selection it hides passes to the first row

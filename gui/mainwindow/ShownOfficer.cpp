@@ -77,6 +77,21 @@ ShownOfficer::ShownOfficer(FormControls& form, OfficerDocument& document, const 
       window_(window), status_(status), history_(history), portraits_(std::move(portraits)),
       guard_(std::move(guard))
 {
+    // One check per turn of the event loop, however many boxes a show refills.
+    formCheck_ = new QTimer(window_);
+    formCheck_->setSingleShot(true);
+    formCheck_->setInterval(0);
+    QObject::connect(formCheck_, &QTimer::timeout, window_, [this] {
+        guard_([&] { status_.setFormUnconfirmed(hasUnconfirmedEdits()); });
+    });
+}
+
+void ShownOfficer::watchTheForm()
+{
+    if (watching_) {
+        return;
+    }
+    watching_ = true;
     watchFormEdits();
     confirmOnEnter();
 }
@@ -314,13 +329,6 @@ void ShownOfficer::scheduleFormCheck()
 
 void ShownOfficer::watchFormEdits()
 {
-    // One check per turn of the event loop, however many boxes a show refills.
-    formCheck_ = new QTimer(window_);
-    formCheck_->setSingleShot(true);
-    formCheck_->setInterval(0);
-    QObject::connect(formCheck_, &QTimer::timeout, window_, [this] {
-        guard_([&] { status_.setFormUnconfirmed(hasUnconfirmedEdits()); });
-    });
     QWidget* client = form_.Button1->parentWidget();
     const auto check = [this] { scheduleFormCheck(); };
     for (QLineEdit* box : client->findChildren<QLineEdit*>()) {

@@ -54,6 +54,11 @@ public:
     ShownOfficer(const ShownOfficer&) = delete;
     ShownOfficer& operator=(const ShownOfficer&) = delete;
 
+    // Starts watching the form's boxes: each edit schedules the check of unconfirmed typing,
+    // and Enter in a box confirms. The window calls it once its first frame is drawn, before
+    // any edit can reach the form; calling it again does nothing.
+    void watchTheForm();
+
     // Told the officer the form shows now (nullopt: none), after every show.
     void onShown(std::function<void(std::optional<int> number)> shown)
     {
@@ -102,6 +107,7 @@ private:
     void nameSharedPortrait();
     void watchFormEdits();
     void confirmOnEnter();
+    bool watching_ = false;
 
     FormControls& form_;
     OfficerDocument& document_;

@@ -1,6 +1,7 @@
 #include "gui/mainwindow/Unit1.h"
 
 #include <algorithm>
+#include <future>
 #include <utility>
 
 #include <QApplication>
@@ -71,9 +72,10 @@ TForm1::TForm1(Dialogs& dialogs, const Places& places, QWidget* parent)
       gameFolder_(dialogs, places.programFolder, places.configFolder, places.homeFolder),
       roster_(new OfficerRoster(this))
 {
+    pictures_ =
+        std::async(std::launch::async, [] { return std::pair(appIcon(), placeholderPortrait()); });
     setObjectName(QStringLiteral("Form1"));
     updateTitle();
-    setWindowIcon(appIcon());
     setFont(formFont());
 
     auto* client = new QWidget(this);
@@ -84,7 +86,8 @@ TForm1::TForm1(Dialogs& dialogs, const Places& places, QWidget* parent)
         document_.setBackupsRoot(places_.backupsFolder);
     }
     buildMainForm(client, *this);
-    fillChoiceBoxes(*this, *roster_);
+    // The rest once the first frame is drawn (finishStartup).
+    fillShownChoiceBoxes(*this);
     statusLine_ = std::make_unique<StatusLine>(statusBar());
     statusLine_->onProblemCountClicked([this] { CheckActionClick(); });
     history_ = std::make_unique<HistoryCommands>(document_, dialogs_, codeTables_, this);
@@ -137,8 +140,20 @@ TForm1::TForm1(Dialogs& dialogs, const Places& places, QWidget* parent)
     move(kDesignedLeft, kDesignedTop);
     fitToScreen(client);
 
+    takePictures();
     qApp->installEventFilter(this);
     FormCreate();
+}
+
+void TForm1::takePictures()
+{
+    auto [icon, placeholder] = pictures_.get();
+    // For this window and every dialog from here on, the start-up's folder choice included.
+    if (QGuiApplication::windowIcon().isNull()) {
+        QApplication::setWindowIcon(icon);
+    }
+    setWindowIcon(icon);
+    placeholder_ = std::move(placeholder);
 }
 
 TForm1::~TForm1()
@@ -254,17 +269,45 @@ void TForm1::showEvent(QShowEvent* event)
     }
 }
 
+void TForm1::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    if (!painted_) {
+        painted_ = true;
+        // Queued: the controls are painted after the window itself, and the frame is flushed
+        // before the event loop turns.
+        QTimer::singleShot(0, this, [this] { finishStartup(); });
+    }
+}
+
+void TForm1::finishStartup()
+{
+    if (startupFinished_) {
+        return;
+    }
+    startupFinished_ = true;
+    fillRemainingChoiceBoxes(*this, *roster_);
+    finder_->addClearButton();
+    officer_->watchTheForm();
+    // Last, as their failures come up as error boxes over a window that is whole.
+    runStartUpSteps();
+}
+
 void TForm1::FormShow()
 {
     Image1->setPixmap(placeholder());
-    handle([&] {
+}
+
+void TForm1::runStartUpSteps()
+{
+    runGuarded([&] {
         files_->setFoundSaveFolder(
             foundSaveDataFolder(places_.documentsFolder, places_.homeFolder, places_.winePrefix));
     });
     // Each step reports its own failure and the later ones still run: without the code tables
     // every name would read as empty and the next commit would destroy it.
-    handle([&] { portraitIndex_ = scanPortraitIndex(archivePath()); });
-    handle([&] { codeTables_.loadCodeTables(places_.programFolder); });
+    runGuarded([&] { portraitIndex_ = scanPortraitIndex(archivePath()); });
+    runGuarded([&] { codeTables_.loadCodeTables(places_.programFolder); });
 }
 
 // ---------------------------------------------------------------------------------------------

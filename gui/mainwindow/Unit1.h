@@ -4,9 +4,12 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
+#include <utility>
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QPixmap>
 
@@ -61,6 +64,16 @@ class TForm1 : public QMainWindow, public FormControls
 public:
     TForm1(Dialogs& dialogs, const Places& places, QWidget* parent = nullptr);
     ~TForm1() override;
+
+    // What the window's first frame does not show is made right after it: the lists of the
+    // choice boxes but ComboBox1's, the roster boxes' model, the search field's clear button and
+    // the watch on the form's edits;
+    // then the start-up's steps: the save folder found, the portrait index and the code tables.
+    // The first turn of the event loop after the first paint calls this; so do every handler and
+    // the first input event reaching the application before then, so no command and no key ever
+    // meets a window without them. Tests that inspect the window right after making it call it
+    // themselves. Calling it again does nothing.
+    void finishStartup();
 
     // False when the user left the start-up folder choice without a game folder: the program
     // then ends without showing the window.
@@ -180,6 +193,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -189,6 +203,13 @@ private:
     // to date after each.
     template <class Handler>
     void handle(Handler&& handler)
+    {
+        finishStartup();
+        runGuarded(std::forward<Handler>(handler));
+    }
+    // The same for the start-up's own steps, which finishStartup itself runs.
+    template <class Handler>
+    void runGuarded(Handler&& handler)
     {
         guarded(dialogs_, this, std::forward<Handler>(handler));
         updateTitle();
@@ -200,6 +221,8 @@ private:
     // (Unit1Menu.cpp).
     void updateActions();
     void FormCreate();
+    // finishStartup's last part; each step reports its own failure.
+    void runStartUpSteps();
     void buildMenu(); // Unit1Menu.cpp, from the command table, as the shortcut handling
     void connectControls();
     // On a screen smaller than the window, puts the client area into a scroll area that fits.
@@ -236,6 +259,8 @@ private:
     OfficerRoster* roster_ = nullptr;
     bool startUpCompleted_ = true;
     bool shown_ = false;
+    bool painted_ = false;
+    bool startupFinished_ = false;
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
     std::function<TForm2*()> makeAbout_;
@@ -245,6 +270,11 @@ private:
     TForm3* chooserWindow();
     // The placeholder read once while there is no chooser to hold it.
     mutable QPixmap placeholder_;
+    // The program's icon and the placeholder, read on a thread of their own while the form is
+    // built: the first picture read loads Qt's image plugins, which costs more than anything
+    // else the window does before it shows. Taken before the first dialog can come up.
+    std::future<std::pair<QIcon, QPixmap>> pictures_;
+    void takePictures();
     // Unit1Relations.cpp: the relations window, made on first use; drawn anew while it is open
     // whenever the records change, and told which officer the form shows.
     RelationsWindow* relations_ = nullptr;

@@ -232,8 +232,31 @@ bool boxUndoesItself(QObject* focused, const QKeySequence& pressed, const QActio
 
 } // namespace
 
+namespace {
+
+// What the user does: keys, shortcuts, the mouse, touch, input methods and drops.
+bool isUserInput(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return event->isInputEvent();
+    }
+}
+
+} // namespace
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    // Input before the first frame's turn of the event loop has ended finds the window whole.
+    if (!startupFinished_ && isUserInput(event)) {
+        finishStartup();
+    }
     if (exchange_ && exchange_->fileDropEvent(watched, event)) {
         return true;
     }

@@ -14,7 +14,6 @@
 #include "gui/mainwindow/ShownProbe.h"
 #include "gui/mainwindow/Unit1.h"
 #include "gui/portraits/Unit3.h"
-#include "resources/Resources.h"
 #include "resources/Version.h"
 
 namespace {
@@ -66,9 +65,9 @@ int main(int argc, char** argv)
     veltrane::drawGroupFramesInBands();
     veltrane::installQtChinese(app);
     nameTheProgram();
-    // The application id: the desktop file, the icons and the metainfo carry the same name.
+    // The application id: the desktop file, the icons and the metainfo carry the same name. The
+    // window gives the application its icon, read while it builds its form.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(veltrane::kDesktopFileName));
-    QApplication::setWindowIcon(veltrane::appIcon());
 
     QCommandLineParser options;
     describeOptions(options);

@@ -69,19 +69,14 @@ public:
         sample::buildSampleOfficerFile(tables).writeTo(officerFilePath);
     }
 
-    // Creates the window, shows it (its first showing loads the index and the tables) and
-    // forgets what the start-up showed.
+    // Creates the window, shows it (its first showing loads the index and the tables), lets it
+    // finish what it makes after its first frame and forgets what the start-up showed.
     TForm1& start()
     {
-        Places places{programFolder,
-                      documentsFolder,
-                      dir.filePath(QStringLiteral("home")),
-                      {},
-                      backupsFolder(),
-                      dir.filePath(QStringLiteral("config"))};
-        window = std::make_unique<TForm1>(dialogs, places);
+        window = std::make_unique<TForm1>(dialogs, places());
         window->show();
         QCoreApplication::processEvents();
+        window->finishStartup();
         return *window;
     }
 
@@ -105,6 +100,17 @@ public:
             [this](const std::function<void()>& h) { guarded(dialogs, nullptr, h); }, window.get());
         window->attachWindows(nullptr, chooser);
         return *chooser;
+    }
+
+    // The window's folders: all inside the fixture's folder.
+    Places places() const
+    {
+        return Places{programFolder,
+                      documentsFolder,
+                      dir.filePath(QStringLiteral("home")),
+                      {},
+                      backupsFolder(),
+                      dir.filePath(QStringLiteral("config"))};
     }
 
     // Where the window keeps its backups: inside the fixture's folder, never the user's.

@@ -1,5 +1,7 @@
 // The main window as a user meets it: its frame and menu, the start-up steps, and opening,
 // reloading and saving an officer file through the menu.
+#include <functional>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,11 +164,100 @@ TEST(MainWindow, EachStartUpStepReportsItsOwnFailureAndTheLaterOnesStillRun)
     // The folder was accepted at creation; the archive goes away before the window is shown.
     QFile::remove(f.gameFolder + QStringLiteral("Media/face/San11Face00.fce"));
     f.window->show();
+    f.window->finishStartup();
 
     ASSERT_EQ(f.dialogs.errors().size(), 1u) << "the failed scan is shown once";
     EXPECT_TRUE(f.dialogs.errors().front().contains(QStringLiteral("San11Face00.fce")));
     EXPECT_EQ(f.window->portraitIndex().portraitCount, 0);
     EXPECT_TRUE(f.window->codeTables().complete()) << "the tables load despite the failed scan";
+}
+
+namespace {
+
+// Whether the window's choice boxes hold what fillChoiceBoxes gives them: every list and the
+// roster in the sixteen officer boxes.
+bool choiceBoxesFilled(const TForm1& w)
+{
+    for (const ChoiceBox& choice : kChoiceBoxes) {
+        if ((w.*choice.box)->count() != qsizetype(itemTexts(choice.items).size())) {
+            return false;
+        }
+    }
+    for (QComboBox* FormControls::*box : kOfficerBoxes) {
+        if ((w.*box)->model() != &w.roster()) {
+            return false;
+        }
+    }
+    return w.FilterEdit->isClearButtonEnabled();
+}
+
+} // namespace
+
+TEST(MainWindow, TheFirstFrameLooksAsTheFinishedWindowDoes)
+{
+    MainWindowFixture f;
+    TForm1 w(f.dialogs, f.places());
+    w.show();
+    // Drawn without a turn of the event loop, which would finish the start-up.
+    const QImage first = w.grab().toImage();
+    ASSERT_FALSE(choiceBoxesFilled(w)) << "the lists come after the first frame";
+    EXPECT_EQ(w.ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(w.ComboBox1->currentText(), QStringLiteral("男"));
+    // Read on a thread of its own while the form was built.
+    EXPECT_EQ(w.Image1->pixmap().toImage(), placeholderPortrait().toImage());
+    EXPECT_EQ(w.windowIcon().pixmap(32).toImage(), appIcon().pixmap(32).toImage());
+
+    w.finishStartup();
+    ASSERT_TRUE(choiceBoxesFilled(w));
+    EXPECT_EQ(w.ComboBox1->currentIndex(), 0);
+    for (const ChoiceBox& choice : kChoiceBoxes) {
+        if (choice.box != &FormControls::ComboBox1) {
+            EXPECT_EQ((w.*choice.box)->currentIndex(), -1);
+            EXPECT_TRUE((w.*choice.box)->currentText().isEmpty());
+        }
+    }
+    for (QComboBox* FormControls::*box : kOfficerBoxes) {
+        EXPECT_EQ((w.*box)->currentIndex(), -1);
+        EXPECT_TRUE((w.*box)->currentText().isEmpty());
+    }
+    EXPECT_EQ(w.grab().toImage(), first) << "every control is whole in the first frame";
+    EXPECT_TRUE(f.dialogs.shown.empty());
+}
+
+TEST(MainWindow, TheStartUpIsFinishedBeforeAnyInputOrCommandReachesTheWindow)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(TForm1&, ScriptedDialogs&)> reach;
+    };
+    const Case cases[] = {
+        {"the first frame's turn of the event loop",
+         [](TForm1& w, ScriptedDialogs&) {
+             w.show();
+             // The case's own check tells whether it came.
+             [[maybe_unused]] const bool came =
+                 QTest::qWaitFor([&w] { return w.ComboBox2->count() > 0; }, 2000);
+         }},
+        {"a key typed into a choice box",
+         [](TForm1& w, ScriptedDialogs&) { QTest::keyClick(w.ComboBox24, Qt::Key_A); }},
+        {"a click on the list",
+         [](TForm1& w, ScriptedDialogs&) {
+             QTest::mouseClick(w.ListView1->viewport(), Qt::LeftButton);
+         }},
+        {"a menu command",
+         [](TForm1& w, ScriptedDialogs& dialogs) {
+             dialogs.openFileAnswers.push_back(std::nullopt);
+             w.O1Click();
+         }},
+    };
+    for (const Case& c : cases) {
+        MainWindowFixture f;
+        TForm1 w(f.dialogs, f.places());
+        ASSERT_FALSE(choiceBoxesFilled(w)) << c.what;
+        c.reach(w, f.dialogs);
+        EXPECT_TRUE(choiceBoxesFilled(w)) << c.what;
+    }
 }
 
 TEST(MainWindow, MissingCodeTablesAreReportedAndTheWindowStaysUsable)
