@@ -12,6 +12,13 @@ static void registerVeltraneResources()
 
 namespace veltrane {
 
+namespace {
+
+const auto kIconPath = QStringLiteral(":/veltrane/veltrane.png");
+const auto kPlaceholderPath = QStringLiteral(":/veltrane/placeholder-portrait.jpg");
+
+} // namespace
+
 void initResources()
 {
     static const bool registered = (registerVeltraneResources(), true);
@@ -26,13 +33,25 @@ QIcon appIcon()
         return given;
     }
     initResources();
-    return QIcon(QStringLiteral(":/veltrane/veltrane.png"));
+    return QIcon(kIconPath);
 }
 
 QPixmap placeholderPortrait()
 {
     initResources();
-    return QPixmap(QStringLiteral(":/veltrane/placeholder-portrait.jpg"), "JPEG");
+    return QPixmap(kPlaceholderPath, "JPEG");
+}
+
+QImage appIconImage()
+{
+    initResources();
+    return QImage(kIconPath);
+}
+
+QImage placeholderPortraitImage()
+{
+    initResources();
+    return QImage(kPlaceholderPath, "JPEG");
 }
 
 } // namespace veltrane

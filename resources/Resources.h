@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 
 namespace veltrane {
@@ -15,5 +16,10 @@ QIcon appIcon();
 
 // The 64 x 80 face shown where no portrait can be read.
 QPixmap placeholderPortrait();
+
+// The same two pictures decoded, for a thread other than the windows' own: an image may be read
+// on any thread, a pixmap or an icon only made on the windows' thread.
+QImage appIconImage();
+QImage placeholderPortraitImage();
 
 } // namespace veltrane

@@ -72,8 +72,9 @@ TForm1::TForm1(Dialogs& dialogs, const Places& places, QWidget* parent)
       gameFolder_(dialogs, places.programFolder, places.configFolder, places.homeFolder),
       roster_(new OfficerRoster(this))
 {
-    pictures_ =
-        std::async(std::launch::async, [] { return std::pair(appIcon(), placeholderPortrait()); });
+    // Decoded beside the form's building; made into an icon and a pixmap on this thread.
+    pictures_ = std::async(std::launch::async,
+                           [] { return std::pair(appIconImage(), placeholderPortraitImage()); });
     setObjectName(QStringLiteral("Form1"));
     updateTitle();
     setFont(formFont());
@@ -147,13 +148,14 @@ TForm1::TForm1(Dialogs& dialogs, const Places& places, QWidget* parent)
 
 void TForm1::takePictures()
 {
-    auto [icon, placeholder] = pictures_.get();
+    const auto [iconImage, placeholderImage] = pictures_.get();
+    const QIcon icon(QPixmap::fromImage(iconImage));
     // For this window and every dialog from here on, the start-up's folder choice included.
     if (QGuiApplication::windowIcon().isNull()) {
         QApplication::setWindowIcon(icon);
     }
     setWindowIcon(icon);
-    placeholder_ = std::move(placeholder);
+    placeholder_ = QPixmap::fromImage(placeholderImage);
 }
 
 TForm1::~TForm1()

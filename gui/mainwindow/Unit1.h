@@ -273,7 +273,7 @@ private:
     // The program's icon and the placeholder, read on a thread of their own while the form is
     // built: the first picture read loads Qt's image plugins, which costs more than anything
     // else the window does before it shows. Taken before the first dialog can come up.
-    std::future<std::pair<QIcon, QPixmap>> pictures_;
+    std::future<std::pair<QImage, QImage>> pictures_; // the icon, the placeholder
     void takePictures();
     // Unit1Relations.cpp: the relations window, made on first use; drawn anew while it is open
     // whenever the records change, and told which officer the form shows.
