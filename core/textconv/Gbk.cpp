@@ -102,17 +102,17 @@ GbkEncoding toGbk(const QString& text)
 {
     const auto& table = encodingTable();
     GbkEncoding result;
-    result.bytes.reserve(text.size() * 2);
+    // At most two bytes per character, written through one pointer as fromGbk does.
+    result.bytes.resize(text.size() * 2);
+    char* out = result.bytes.data();
     for (qsizetype i = 0; i < text.size();) {
         const char16_t u = text[i].unicode();
         const char16_t code = table[u];
         if (code != kNone) {
-            if (code < 0x100) {
-                result.bytes.append(char(code));
-            } else {
-                result.bytes.append(char(code >> 8));
-                result.bytes.append(char(code & 0xFF));
+            if (code >= 0x100) {
+                *out++ = char(code >> 8);
             }
+            *out++ = char(code & 0xFF);
             ++i;
             continue;
         }
@@ -125,9 +125,10 @@ GbkEncoding toGbk(const QString& text)
         if (!result.unencodable.contains(one)) {
             result.unencodable += one;
         }
-        result.bytes.append('?');
+        *out++ = '?';
         i += width;
     }
+    result.bytes.truncate(out - result.bytes.constData());
     return result;
 }
 
