@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,7 +15,6 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QSignalBlocker>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -56,16 +54,6 @@ constexpr int kDesignedLeft = 97;
 constexpr int kDesignedTop = 17;
 
 } // namespace
-
-Places Places::ofThisProgram()
-{
-    return Places{QCoreApplication::applicationDirPath(),
-                  QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                  QDir::homePath(),
-                  qEnvironmentVariable("WINEPREFIX"),
-                  QString(),
-                  QFileInfo(userSettingsPath()).absolutePath()};
-}
 
 TForm1::TForm1(Dialogs& dialogs, const Places& places, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), places_(places),

@@ -14,6 +14,7 @@
 #include <QPixmap>
 
 #include "core/document/OfficerDocument.h"
+#include "core/game/Places.h"
 #include "core/game/PortraitArchive.h"
 #include "core/textconv/CodeTables.h"
 #include "gui/dialogs/Dialogs.h"
@@ -40,22 +41,6 @@ class ShownOfficer;
 class RelationsWindow;
 class TForm2;
 class TForm3;
-
-// Where the program finds its files and the user's folders; tests pass their own.
-struct Places
-{
-    QString programFolder; // code tables and the settings file: the executable's folder
-    QString documentsFolder;
-    QString homeFolder;
-    QString winePrefix;         // $WINEPREFIX, empty when unset
-    QString backupsFolder = {}; // empty: the user's data folder (core/document/Backups.h)
-    // The user's configuration folder: the program's own settings (the file opened last, the
-    // recent files, the undo limit) and Qorvendal.ini when the program folder cannot be written.
-    // Empty: the file opened last is not kept, and the rest is in the user's settings file.
-    QString configFolder = {};
-
-    static Places ofThisProgram();
-};
 
 class TForm1 : public QMainWindow, public FormControls
 {
