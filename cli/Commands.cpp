@@ -648,7 +648,8 @@ int runCheck(Invocation& in)
     bool failed = false;
     ProblemCount found;
     OfficerFile image;
-    std::string out; // one file's lines, its room kept for the next
+    std::string out;   // one file's lines, its room kept for the next
+    std::string texts; // their problems' texts, the same
     for (const QString& path : in.args) {
         FileBytes file;
         try {
@@ -668,14 +669,15 @@ int runCheck(Invocation& in)
             labels[int(s)] += ' ';
         }
         out.clear(); // keeps its room
-        for (const Problem& p : fileProblems(file.bytes, tables, image)) {
+        texts.clear();
+        for (const Problem& p : fileProblems(file.bytes, tables, image, texts)) {
             if (errorsOnly && p.severity != Severity::Error) {
                 continue;
             }
             ++(p.severity == Severity::Error ? found.errors : found.warnings);
             out += prefix;
             out += labels[int(p.severity)];
-            appendUtf8(out, p.text);
+            out.append(texts, p.utf8.first, p.utf8.second);
             out += '\n';
         }
         writeOut(QByteArrayView(out.data(), qsizetype(out.size())));

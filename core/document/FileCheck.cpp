@@ -79,9 +79,20 @@ const CleanValues& cleanByteChoices(const CodeTables& tables)
     return clean;
 }
 
-} // namespace
+// Where a problem's text goes: made a QString, or written in UTF-8 at the end of `*texts`.
+Problem withText(Problem p, QString text, std::string* texts)
+{
+    if (texts == nullptr) {
+        p.text = std::move(text);
+    } else {
+        const QByteArray bytes = text.toUtf8();
+        p.utf8 = {std::uint32_t(texts->size()), std::uint32_t(bytes.size())};
+        texts->append(bytes.constData(), std::size_t(bytes.size()));
+    }
+    return p;
+}
 
-std::vector<Problem> officerProblems(const OfficerFile& file, const CodeTables& tables)
+std::vector<Problem> problems(const OfficerFile& file, const CodeTables& tables, std::string* texts)
 {
     std::vector<Problem> out;
     // Only an officer with a problem is named, so names are converted as they are needed.
@@ -96,10 +107,10 @@ std::vector<Problem> officerProblems(const OfficerFile& file, const CodeTables& 
             const auto problem = valueProblem(file, rec, *m, tables);
             // A reference to an empty slot is the health rule's row, which says the same.
             if (problem && problem->fault != ValueFault::EmptySlot) {
-                out.push_back(
-                    {ruleOf(problem->fault), Severity::Error, slot, m,
-                     roster.numbered(officerOfSlot(slot)) + u'：' + problem->about(m->label),
-                     std::nullopt});
+                out.push_back(withText(
+                    {ruleOf(problem->fault), Severity::Error, slot, m, QString(), std::nullopt},
+                    roster.numbered(officerOfSlot(slot)) + u'：' + problem->about(m->label),
+                    texts));
             }
         };
         // In any order: the list is sorted by field below.
@@ -120,7 +131,8 @@ std::vector<Problem> officerProblems(const OfficerFile& file, const CodeTables& 
             ask(m);
         }
     }
-    std::vector<Problem> rules = officerWarnings(file, roster);
+    std::vector<Problem> rules =
+        texts == nullptr ? officerWarnings(file, roster) : officerWarnings(file, roster, *texts);
     out.insert(out.end(), std::make_move_iterator(rules.begin()),
                std::make_move_iterator(rules.end()));
     // By slot and field; on a tie the value errors come first, then the rules in their table's
@@ -142,18 +154,13 @@ std::vector<Problem> officerProblems(const OfficerFile& file, const CodeTables& 
     return sorted;
 }
 
-std::vector<Problem> fileProblems(const QByteArray& bytes, const CodeTables& tables)
-{
-    OfficerFile image;
-    return fileProblems(bytes, tables, image);
-}
-
-std::vector<Problem> fileProblems(const QByteArray& bytes, const CodeTables& tables,
-                                  OfficerFile& file)
+std::vector<Problem> problemsOfFile(const QByteArray& bytes, const CodeTables& tables,
+                                    OfficerFile& file, std::string* texts)
 {
     std::vector<Problem> out;
     const auto fileProblem = [&](std::string_view rule, QString text) {
-        out.push_back({rule, Severity::Error, 0, nullptr, std::move(text), std::nullopt});
+        out.push_back(withText({rule, Severity::Error, 0, nullptr, QString(), std::nullopt},
+                               std::move(text), texts));
     };
     const qsizetype usual = qsizetype(kMinimumFileSize);
     if (bytes.size() < usual) {
@@ -172,10 +179,41 @@ std::vector<Problem> fileProblems(const QByteArray& bytes, const CodeTables& tab
                         .arg(bytes.size() - usual));
     }
     std::memcpy(file.bytes().data(), bytes.constData() + kHeaderSize, kImageSize);
-    std::vector<Problem> records = officerProblems(file, tables);
+    std::vector<Problem> records = problems(file, tables, texts);
     out.insert(out.end(), std::make_move_iterator(records.begin()),
                std::make_move_iterator(records.end()));
     return out;
+}
+
+} // namespace
+
+std::vector<Problem> officerProblems(const OfficerFile& file, const CodeTables& tables)
+{
+    return problems(file, tables, nullptr);
+}
+
+std::vector<Problem> officerProblems(const OfficerFile& file, const CodeTables& tables,
+                                     std::string& texts)
+{
+    return problems(file, tables, &texts);
+}
+
+std::vector<Problem> fileProblems(const QByteArray& bytes, const CodeTables& tables)
+{
+    OfficerFile image;
+    return problemsOfFile(bytes, tables, image, nullptr);
+}
+
+std::vector<Problem> fileProblems(const QByteArray& bytes, const CodeTables& tables,
+                                  OfficerFile& image)
+{
+    return problemsOfFile(bytes, tables, image, nullptr);
+}
+
+std::vector<Problem> fileProblems(const QByteArray& bytes, const CodeTables& tables,
+                                  OfficerFile& image, std::string& texts)
+{
+    return problemsOfFile(bytes, tables, image, &texts);
 }
 
 ProblemCount countProblems(const std::vector<Problem>& problems)

@@ -9,6 +9,7 @@
 // refused for a warning: the player decides.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <QByteArray>
@@ -25,6 +26,9 @@ class CodeTables;
 // error before the warnings of its field. Slots without a name (the game's unused ones) are not
 // looked at, except as the target of a reference.
 std::vector<Problem> officerProblems(const OfficerFile& file, const CodeTables& tables);
+// The same on the UTF-8 route: each text written at the end of `texts` (see Problem::utf8).
+std::vector<Problem> officerProblems(const OfficerFile& file, const CodeTables& tables,
+                                     std::string& texts);
 
 // The same for a file as it lies on disk, after the problems of the file itself (slot 0, no
 // field): a longer file is checked as its first records; a shorter one cannot be read, which is
@@ -35,6 +39,9 @@ std::vector<Problem> fileProblems(const QByteArray& bytes, const CodeTables& tab
 // faulting the pages in every time.
 std::vector<Problem> fileProblems(const QByteArray& bytes, const CodeTables& tables,
                                   OfficerFile& image);
+// The same on the UTF-8 route, as the command line writes them.
+std::vector<Problem> fileProblems(const QByteArray& bytes, const CodeTables& tables,
+                                  OfficerFile& image, std::string& texts);
 
 struct ProblemCount
 {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
+#include <charconv>
 #include <initializer_list>
 
 #include "core/officerfile/OfficerNames.h"
@@ -13,6 +15,16 @@ namespace veltrane {
 
 // A parent this many years older than the child or more raises no warning.
 constexpr int kYoungestParent = 12;
+
+// An argument of a rule's text: an officer ("850 秦岚"), a field's label, a number or a text.
+// Kept as what it is rather than as a text, so that each route writes it its own way.
+struct TextArg
+{
+    enum class Kind : std::uint8_t { Officer, Label, Number, Text } kind;
+    int number = 0;                      // the officer's or the number
+    const FieldMeaning* field = nullptr; // the label's
+    QStringView text;
+};
 
 struct CheckInput
 {
@@ -28,8 +40,18 @@ struct CheckInput
     // slots reads two numbers each; index 0 is unused.
     std::array<std::array<int, 2>, kSlotCount + 1> sworn{};
 
+    // The UTF-8 route's texts (Problem::utf8), null on the QString route.
+    std::string* utf8 = nullptr;
+    // On the UTF-8 route, each officer's "850 秦岚" and each label encoded once, kept in `pool`
+    // at the offset and size given.
+    mutable std::string pool{};
+    mutable std::array<std::pair<std::uint32_t, std::uint32_t>, kNoOfficerItem> officers{};
+    mutable std::bitset<kNoOfficerItem> officersMade{};
+    mutable std::array<std::pair<std::uint32_t, std::uint32_t>, std::size(kFieldMeanings)> labels{};
+    mutable std::bitset<std::size(kFieldMeanings)> labelsMade{};
+
     ConstOfficerRecord record(int number) const { return file.record(slotOfOfficer(number)); }
-    QString who(int number) const { return roster.numbered(number); }
+    static TextArg who(int number) { return {TextArg::Kind::Officer, number, nullptr, {}}; }
 };
 
 namespace {
@@ -90,9 +112,19 @@ std::uint64_t fullNameKey(ConstOfficerRecord rec)
     return key;
 }
 
-QStringView label(const FieldMeaning* m)
+TextArg label(const FieldMeaning* m)
 {
-    return m->label;
+    return {TextArg::Kind::Label, 0, m, {}};
+}
+
+TextArg number(int n)
+{
+    return {TextArg::Kind::Number, n, nullptr, {}};
+}
+
+TextArg text(QStringView t)
+{
+    return {TextArg::Kind::Text, 0, nullptr, t};
 }
 
 // A rule's text cut at its placeholders %1 … %9 (never followed by a digit): each piece a
@@ -129,6 +161,22 @@ RuleText cutText(QStringView text)
 
 const RuleText& ruleText(const HealthRule& rule);
 
+// The same pieces in UTF-8, for the UTF-8 route.
+struct Utf8Piece
+{
+    std::string_view literal;
+    int arg;
+    std::string_view placeholder;
+};
+struct Utf8RuleText
+{
+    std::string bytes; // the pieces point into it
+    std::array<Utf8Piece, 12> pieces;
+    std::size_t count = 0;
+};
+
+const Utf8RuleText& utf8RuleText(const HealthRule& rule);
+
 // The rule's text with its placeholders replaced by `args`, in one allocation: what
 // QString::arg(args...) gives for these texts.
 QString filled(const HealthRule& rule, std::initializer_list<QStringView> args)
@@ -154,12 +202,103 @@ QString filled(const HealthRule& rule, std::initializer_list<QStringView> args)
     return out;
 }
 
-template <class... Args>
-void add(std::vector<Problem>& out, const HealthRule& rule, int slot, const FieldMeaning* m,
-         std::optional<FieldFix> fix, const Args&... args)
+QString argText(const CheckInput& in, const TextArg& a)
 {
-    out.push_back(
-        {rule.id, rule.severity, slot, m, filled(rule, {QStringView(args)...}), std::move(fix)});
+    switch (a.kind) {
+    case TextArg::Kind::Officer:
+        return in.roster.numbered(a.number);
+    case TextArg::Kind::Label:
+        return QString::fromRawData(a.field->label.data(), a.field->label.size());
+    case TextArg::Kind::Number:
+        return QString::number(a.number);
+    case TextArg::Kind::Text:
+        break;
+    }
+    // Views of the program's own constant texts: no copy.
+    return QString::fromRawData(a.text.data(), a.text.size());
+}
+
+void appendQtUtf8(std::string& to, QStringView text)
+{
+    const QByteArray bytes = text.toUtf8();
+    to.append(bytes.constData(), std::size_t(bytes.size()));
+}
+
+// Appends the argument in UTF-8; an officer's and a label's bytes come from the pool.
+void appendArg(const CheckInput& in, std::string& to, const TextArg& a)
+{
+    const auto pooled = [&](auto& made, auto& at, std::size_t i, const auto& make) {
+        if (!made[i]) {
+            const std::size_t start = in.pool.size();
+            appendQtUtf8(in.pool, make());
+            at[i] = {std::uint32_t(start), std::uint32_t(in.pool.size() - start)};
+            made[i] = true;
+        }
+        to.append(in.pool, at[i].first, at[i].second);
+    };
+    switch (a.kind) {
+    case TextArg::Kind::Officer:
+        if (a.number >= 0 && a.number < kNoOfficerItem) {
+            pooled(in.officersMade, in.officers, std::size_t(a.number),
+                   [&] { return in.roster.numbered(a.number); });
+        } else {
+            appendQtUtf8(to, in.roster.numbered(a.number));
+        }
+        return;
+    case TextArg::Kind::Label:
+        pooled(in.labelsMade, in.labels, std::size_t(a.field - std::begin(kFieldMeanings)),
+               [&] { return a.field->label; });
+        return;
+    case TextArg::Kind::Number: {
+        char digits[16];
+        const auto end = std::to_chars(std::begin(digits), std::end(digits), a.number).ptr;
+        to.append(digits, std::size_t(end - digits));
+        return;
+    }
+    case TextArg::Kind::Text:
+        appendQtUtf8(to, a.text);
+        return;
+    }
+}
+
+// filled() in UTF-8, at the end of `to`: the UTF-8 of the pieces one after the other is the
+// UTF-8 of the whole text, since no piece starts with half of a surrogate pair.
+void appendFilled(const CheckInput& in, std::string& to, const HealthRule& rule,
+                  std::initializer_list<TextArg> args)
+{
+    const Utf8RuleText& text = utf8RuleText(rule);
+    for (std::size_t i = 0; i < text.count; ++i) {
+        const Utf8Piece& p = text.pieces[i];
+        to += p.literal;
+        if (p.arg < 0) {
+            continue;
+        }
+        if (p.arg < int(args.size())) {
+            appendArg(in, to, args.begin()[p.arg]);
+        } else {
+            to += p.placeholder;
+        }
+    }
+}
+
+template <class... Args>
+void add(const CheckInput& in, std::vector<Problem>& out, const HealthRule& rule, int slot,
+         const FieldMeaning* m, std::optional<FieldFix> fix, const Args&... args)
+{
+    if (in.utf8 == nullptr) {
+        out.push_back({rule.id, rule.severity, slot, m,
+                       filled(rule, {QStringView(argText(in, args))...}), std::move(fix)});
+        return;
+    }
+    const std::size_t start = in.utf8->size();
+    appendFilled(in, *in.utf8, rule, {args...});
+    out.push_back({rule.id,
+                   rule.severity,
+                   slot,
+                   m,
+                   QString(),
+                   std::move(fix),
+                   {std::uint32_t(start), std::uint32_t(in.utf8->size() - start)}});
 }
 
 std::optional<FieldFix> clearing(int slot, const FieldMeaning* m)
@@ -174,8 +313,8 @@ void emptySlot(const CheckInput& in, const HealthRule& rule, int slot, std::vect
         const int v = valueOf(rec, m);
         if (isCustomOfficer(v) && isUnnamed(in.record(v))) {
             // The slot may be filled later, so the reference is left to the player.
-            add(out, rule, slot, m, std::nullopt, in.who(officerOfSlot(slot)), label(m),
-                QString::number(v));
+            add(in, out, rule, slot, m, std::nullopt, in.who(officerOfSlot(slot)), label(m),
+                number(v));
         }
     }
 }
@@ -187,7 +326,7 @@ void self(const CheckInput& in, const HealthRule& rule, int slot, std::vector<Pr
     for (const FieldMeaning* m : kOfficerMeanings) {
         if (valueOf(rec, m) == me) {
             // No officer is his own relation: clearing the reference is the only repair.
-            add(out, rule, slot, m, clearing(slot, m), in.who(me), label(m));
+            add(in, out, rule, slot, m, clearing(slot, m), in.who(me), label(m));
         }
     }
 }
@@ -212,7 +351,7 @@ void spouseOneSided(const CheckInput& in, const HealthRule& rule, int slot,
             fix = FieldFix{slotOfOfficer(other), kSpouse, me};
         }
     }
-    add(out, rule, slot, kSpouse, fix, in.who(me), label(kSpouse), in.who(other));
+    add(in, out, rule, slot, kSpouse, fix, in.who(me), label(kSpouse), in.who(other));
 }
 
 bool namesSworn(ConstOfficerRecord rec, int number)
@@ -249,7 +388,7 @@ void swornOneSided(const CheckInput& in, const HealthRule& rule, int slot,
                 fix = FieldFix{slotOfOfficer(other), place, me};
             }
         }
-        add(out, rule, slot, kSworn[i], fix, in.who(me), label(kSworn[i]), in.who(other));
+        add(in, out, rule, slot, kSworn[i], fix, in.who(me), label(kSworn[i]), in.who(other));
     }
 }
 
@@ -268,7 +407,7 @@ void twice(const CheckInput& in, const HealthRule& rule, int slot, std::vector<P
         }
         for (std::size_t j = 0; j < i; ++j) {
             if (valueOf(rec, entries[j]) == v) {
-                add(out, rule, slot, entries[i], clearing(slot, entries[i]), in.who(me),
+                add(in, out, rule, slot, entries[i], clearing(slot, entries[i]), in.who(me),
                     label(entries[i]), in.who(v), label(entries[j]));
                 break;
             }
@@ -309,7 +448,7 @@ void likedAndDisliked(const CheckInput& in, const HealthRule& rule, int slot,
         for (const FieldMeaning* liked : kLiked) {
             if (valueOf(rec, liked) == v) {
                 // Which of the two the player meant is theirs to say.
-                add(out, rule, slot, kDisliked[i], std::nullopt, in.who(me), in.who(v),
+                add(in, out, rule, slot, kDisliked[i], std::nullopt, in.who(me), in.who(v),
                     label(liked), label(kDisliked[i]));
                 break;
             }
@@ -329,8 +468,8 @@ void compatibleDiffers(const CheckInput& in, const HealthRule& rule, int slot,
     const int mine = readU8(rec, compatibility);
     const int theirs = readU8(in.record(other), compatibility);
     if (mine != theirs) {
-        add(out, rule, slot, kCompatible, std::nullopt, in.who(me), label(kCompatible),
-            in.who(other), QString::number(theirs), QString::number(mine));
+        add(in, out, rule, slot, kCompatible, std::nullopt, in.who(me), label(kCompatible),
+            in.who(other), number(theirs), number(mine));
     }
 }
 
@@ -355,8 +494,8 @@ void parentBornAfter(const CheckInput& in, const HealthRule& rule, int slot,
     eachKnownParent(in, slot, [&](const FieldMeaning* m, int parent, ConstOfficerRecord p) {
         const int parentBorn = readU16(p, birthYear);
         if (parentBorn > born) {
-            add(out, rule, slot, m, std::nullopt, in.who(officerOfSlot(slot)), label(m),
-                in.who(parent), QString::number(parentBorn), QString::number(born));
+            add(in, out, rule, slot, m, std::nullopt, in.who(officerOfSlot(slot)), label(m),
+                in.who(parent), number(parentBorn), number(born));
         }
     });
 }
@@ -368,9 +507,9 @@ void parentTooYoung(const CheckInput& in, const HealthRule& rule, int slot,
     eachKnownParent(in, slot, [&](const FieldMeaning* m, int parent, ConstOfficerRecord p) {
         const int parentBorn = readU16(p, birthYear);
         if (parentBorn <= born && born - parentBorn < kYoungestParent) {
-            add(out, rule, slot, m, std::nullopt, in.who(officerOfSlot(slot)), label(m),
-                in.who(parent), QString::number(parentBorn), QString::number(born - parentBorn),
-                QString::number(kYoungestParent));
+            add(in, out, rule, slot, m, std::nullopt, in.who(officerOfSlot(slot)), label(m),
+                in.who(parent), number(parentBorn), number(born - parentBorn),
+                number(kYoungestParent));
         }
     });
 }
@@ -381,8 +520,8 @@ void parentSex(const CheckInput& in, const HealthRule& rule, int slot, std::vect
         const int expected = m == kParents[0] ? 0 : 1; // kSexes: 男, 女
         const int sexOf = readU8(p, sex);
         if (sexOf != expected && sexOf < int(std::size(kSexes))) {
-            add(out, rule, slot, m, std::nullopt, in.who(officerOfSlot(slot)), label(m),
-                in.who(parent), kSexes[sexOf].toString());
+            add(in, out, rule, slot, m, std::nullopt, in.who(officerOfSlot(slot)), label(m),
+                in.who(parent), text(kSexes[sexOf]));
         }
     });
 }
@@ -397,15 +536,15 @@ void yearsInOrder(const CheckInput& in, const HealthRule& rule, int slot, std::v
     const bool toldAlready =
         &Earlier == &debutYear && &Later == &deathYear && late < readU16(rec, birthYear);
     if (late < early && !toldAlready) {
-        add(out, rule, slot, &meaningOf(Later), std::nullopt, in.who(officerOfSlot(slot)),
-            QString::number(late), QString::number(early));
+        add(in, out, rule, slot, &meaningOf(Later), std::nullopt, in.who(officerOfSlot(slot)),
+            number(late), number(early));
     }
 }
 
 void sameName(const CheckInput& in, const HealthRule& rule, int slot, std::vector<Problem>& out)
 {
     if (const int first = in.firstOfName[std::size_t(slot)]; first != 0) {
-        add(out, rule, slot, &meaningOf(familyName), std::nullopt, in.who(officerOfSlot(slot)),
+        add(in, out, rule, slot, &meaningOf(familyName), std::nullopt, in.who(officerOfSlot(slot)),
             in.who(officerOfSlot(first)));
     }
 }
@@ -479,6 +618,36 @@ const RuleText& ruleText(const HealthRule& rule)
     return texts[std::size_t(&rule - kRules)];
 }
 
+const Utf8RuleText& utf8RuleText(const HealthRule& rule)
+{
+    static const auto texts = [] {
+        std::array<Utf8RuleText, std::size(kRules)> out;
+        for (std::size_t i = 0; i < std::size(kRules); ++i) {
+            Utf8RuleText& t = out[i];
+            const RuleText& cut = ruleText(kRules[i]);
+            // Every piece's bytes first, so that the views below do not move.
+            std::array<std::pair<std::size_t, std::size_t>, 12> literals{};
+            std::array<std::pair<std::size_t, std::size_t>, 12> placeholders{};
+            for (std::size_t k = 0; k < cut.count; ++k) {
+                literals[k].first = t.bytes.size();
+                appendQtUtf8(t.bytes, cut.pieces[k].literal);
+                literals[k].second = t.bytes.size() - literals[k].first;
+                placeholders[k].first = t.bytes.size();
+                appendQtUtf8(t.bytes, cut.pieces[k].placeholder);
+                placeholders[k].second = t.bytes.size() - placeholders[k].first;
+            }
+            const std::string_view all = t.bytes;
+            for (std::size_t k = 0; k < cut.count; ++k) {
+                t.pieces[k] = {all.substr(literals[k].first, literals[k].second), cut.pieces[k].arg,
+                               all.substr(placeholders[k].first, placeholders[k].second)};
+            }
+            t.count = cut.count;
+        }
+        return out;
+    }();
+    return texts[std::size_t(&rule - kRules)];
+}
+
 } // namespace
 
 QStringView severityLabel(Severity s)
@@ -501,9 +670,13 @@ std::vector<Problem> officerWarnings(const OfficerFile& file, const CodeTables& 
     return officerWarnings(file, RosterLookup(file, tables));
 }
 
-std::vector<Problem> officerWarnings(const OfficerFile& file, const RosterLookup& roster)
+namespace {
+
+std::vector<Problem> warnings(const OfficerFile& file, const RosterLookup& roster,
+                              std::string* texts)
 {
     CheckInput in{file, roster};
+    in.utf8 = texts;
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         const ConstOfficerRecord rec = file.record(slot);
         if (isUnnamed(rec)) {
@@ -527,6 +700,19 @@ std::vector<Problem> officerWarnings(const OfficerFile& file, const RosterLookup
         }
     }
     return out;
+}
+
+} // namespace
+
+std::vector<Problem> officerWarnings(const OfficerFile& file, const RosterLookup& roster)
+{
+    return warnings(file, roster, nullptr);
+}
+
+std::vector<Problem> officerWarnings(const OfficerFile& file, const RosterLookup& roster,
+                                     std::string& texts)
+{
+    return warnings(file, roster, &texts);
 }
 
 void applyFix(OfficerFile& file, const FieldFix& fix)

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -50,6 +52,9 @@ struct Problem
     const FieldMeaning* field; // the field to put the focus in, a row of kFieldMeanings
     QString text;              // names the officer and the field
     std::optional<FieldFix> fix;
+    // On the UTF-8 route (the overloads that take `texts`), `text` is left empty and the text is
+    // texts.substr(utf8.first, utf8.second) instead.
+    std::pair<std::uint32_t, std::uint32_t> utf8{};
 };
 
 // The state a check reads; made once per check.
@@ -80,6 +85,11 @@ std::vector<Problem> officerWarnings(const OfficerFile& file, const CodeTables& 
 // The same, naming the officers through `roster` (one of `file`), which the caller shares with
 // its own problems so that each name is converted once.
 std::vector<Problem> officerWarnings(const OfficerFile& file, const RosterLookup& roster);
+// The same, each text written in UTF-8 at the end of `texts` (see Problem::utf8), not made a
+// QString: the command line writes tens of thousands of them, and each officer's name and each
+// piece of a rule's text is encoded once rather than in every line.
+std::vector<Problem> officerWarnings(const OfficerFile& file, const RosterLookup& roster,
+                                     std::string& texts);
 
 // Writes the fix into the file. The value it replaces is storedValue(record(fix.slot), *field).
 void applyFix(OfficerFile& file, const FieldFix& fix);

@@ -105,3 +105,47 @@ TEST(FileCheck, ListsWhatTheFirstWayListed)
     }
     EXPECT_GT(listed, 10000u);
 }
+
+// The command line's route writes every text in UTF-8 from pieces encoded once (the rules' texts,
+// the officers' names, the labels): the same problems as the QString route, each text the UTF-8
+// of the QString's, on whole files as they lie on disk — the sample's officers repeated, the same
+// with random bytes changed, random files of random sizes and files cut short.
+TEST(FileCheck, Utf8RouteWritesWhatTheQStringRouteSays)
+{
+    const CodeTables& tables = test::shippedTables();
+    QByteArray sample = sample::buildSampleOfficerFile(tables).bytes();
+    for (int slot = 2; slot <= kSlotCount; ++slot) {
+        const auto at = [](int s) { return qsizetype(kHeaderSize + recordOffsetInImage(s)); };
+        sample.replace(at(slot), kRecordSize, sample.mid(at(1 + slot % 6), kRecordSize));
+    }
+    std::mt19937_64 random(11);
+    OfficerFile image;
+    std::string texts;
+    std::size_t compared = 0;
+    for (int n = 0; n < 60 / test::kSanitizerScale; ++n) {
+        QByteArray bytes = n % 4 == 2 ? test::randomOfficerFile(random) : sample;
+        if (n % 4 == 1) {
+            for (int k = int(random() % 400); k > 0; --k) {
+                bytes[qsizetype(random() % std::uint64_t(bytes.size()))] = char(random());
+            }
+        } else if (n % 4 == 3) {
+            bytes.truncate(qsizetype(random() % std::uint64_t(bytes.size())));
+        }
+        const std::vector<Problem> expected = fileProblems(bytes, tables);
+        texts = "kept";
+        const std::vector<Problem> found = fileProblems(bytes, tables, image, texts);
+        ASSERT_EQ(found.size(), expected.size()) << "file " << n;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            const Problem& a = found[i];
+            const Problem& b = expected[i];
+            const std::string text = texts.substr(a.utf8.first, a.utf8.second);
+            ASSERT_TRUE(a.rule == b.rule && a.severity == b.severity && a.slot == b.slot &&
+                        a.field == b.field && a.fix == b.fix && a.text.isEmpty())
+                << "file " << n << ", problem " << i;
+            ASSERT_EQ(text, b.text.toUtf8().toStdString()) << "file " << n << ", problem " << i;
+            ASSERT_GE(a.utf8.first, 4u); // after what the buffer held
+        }
+        compared += found.size();
+    }
+    EXPECT_GT(compared, 10000u);
+}
