@@ -40,6 +40,7 @@
 #include "core/textconv/CodeTables.h"
 #include "core/textconv/Gbk.h"
 #include "core/textconv/StorableText.h"
+#include "core/textconv/Utf8.h"
 
 namespace veltrane::cli {
 

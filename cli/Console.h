@@ -2,8 +2,6 @@
 // messages to standard error, both UTF-8 whatever the locale, so a script can read either.
 #pragma once
 
-#include <string>
-
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
@@ -24,9 +22,6 @@ inline constexpr char kProgram[] = "veltrane-cli";
 // (an import has written its file by then and says so), and finishOutput reports it.
 void writeOut(QByteArrayView utf8);
 void writeOut(const QString& text);
-// Appends `text` to `out` in UTF-8, the bytes QString::toUtf8 gives: a check writes tens of
-// thousands of lines into one buffer, without a QByteArray for each.
-void appendUtf8(std::string& out, QStringView text);
 // One message line on standard error.
 void writeErr(const QString& line);
 

@@ -10,6 +10,7 @@
 #include "core/officerfile/RosterNames.h"
 #include "core/officerfile/ValueCheck.h"
 #include "core/officerfile/Vocabularies.h"
+#include "core/textconv/Utf8.h"
 
 namespace veltrane {
 
@@ -218,19 +219,13 @@ QString argText(const CheckInput& in, const TextArg& a)
     return QString::fromRawData(a.text.data(), a.text.size());
 }
 
-void appendQtUtf8(std::string& to, QStringView text)
-{
-    const QByteArray bytes = text.toUtf8();
-    to.append(bytes.constData(), std::size_t(bytes.size()));
-}
-
 // Appends the argument in UTF-8; an officer's and a label's bytes come from the pool.
 void appendArg(const CheckInput& in, std::string& to, const TextArg& a)
 {
     const auto pooled = [&](auto& made, auto& at, std::size_t i, const auto& make) {
         if (!made[i]) {
             const std::size_t start = in.pool.size();
-            appendQtUtf8(in.pool, make());
+            appendUtf8(in.pool, make());
             at[i] = {std::uint32_t(start), std::uint32_t(in.pool.size() - start)};
             made[i] = true;
         }
@@ -242,7 +237,7 @@ void appendArg(const CheckInput& in, std::string& to, const TextArg& a)
             pooled(in.officersMade, in.officers, std::size_t(a.number),
                    [&] { return in.roster.numbered(a.number); });
         } else {
-            appendQtUtf8(to, in.roster.numbered(a.number));
+            appendUtf8(to, in.roster.numbered(a.number));
         }
         return;
     case TextArg::Kind::Label:
@@ -256,7 +251,7 @@ void appendArg(const CheckInput& in, std::string& to, const TextArg& a)
         return;
     }
     case TextArg::Kind::Text:
-        appendQtUtf8(to, a.text);
+        appendUtf8(to, a.text);
         return;
     }
 }
@@ -630,10 +625,10 @@ const Utf8RuleText& utf8RuleText(const HealthRule& rule)
             std::array<std::pair<std::size_t, std::size_t>, 12> placeholders{};
             for (std::size_t k = 0; k < cut.count; ++k) {
                 literals[k].first = t.bytes.size();
-                appendQtUtf8(t.bytes, cut.pieces[k].literal);
+                appendUtf8(t.bytes, cut.pieces[k].literal);
                 literals[k].second = t.bytes.size() - literals[k].first;
                 placeholders[k].first = t.bytes.size();
-                appendQtUtf8(t.bytes, cut.pieces[k].placeholder);
+                appendUtf8(t.bytes, cut.pieces[k].placeholder);
                 placeholders[k].second = t.bytes.size() - placeholders[k].first;
             }
             const std::string_view all = t.bytes;
