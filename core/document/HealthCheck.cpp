@@ -40,6 +40,10 @@ struct CheckInput
     // Each slot's two sworn siblings, kNoOfficer for an unnamed slot, so that a scan over all
     // slots reads two numbers each; index 0 is unused.
     std::array<std::array<int, 2>, kSlotCount + 1> sworn{};
+    // For each slot's two sworn siblings, how many slots before it name the same officer without
+    // being named back: the order in which they take that officer's free places; index 0 is
+    // unused.
+    std::array<std::array<int, 2>, kSlotCount + 1> swornRank{};
 
     // The UTF-8 route's texts (Problem::utf8), null on the QString route.
     std::string* utf8 = nullptr;
@@ -371,12 +375,7 @@ void swornOneSided(const CheckInput& in, const HealthRule& rule, int slot,
         }
         // The officers who name `other` without being named back take the other's free places
         // in slot order; one without a free place left gets no fix.
-        int rank = 0;
-        for (int s = 1; s < slot; ++s) {
-            const auto& names = in.sworn[std::size_t(s)];
-            rank += (names[0] == other || names[1] == other) && officerOfSlot(s) != other &&
-                    !namesSworn(theirs, officerOfSlot(s));
-        }
+        int rank = in.swornRank[std::size_t(slot)][i];
         std::optional<FieldFix> fix;
         for (const FieldMeaning* place : kSworn) {
             if (isNone(valueOf(theirs, place)) && rank-- == 0) {
@@ -566,6 +565,29 @@ void findFirstsOfName(CheckInput& in)
     }
 }
 
+// CheckInput::swornRank, in one pass over the slots: counting, for each officer, the slots before
+// that name it was done again for every one-sided claim, quadratic in a file of many.
+void findSwornRanks(CheckInput& in)
+{
+    std::array<int, kSlotCount + 1> claims{}; // by the named officer's slot
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        const auto& names = in.sworn[std::size_t(slot)];
+        const int me = officerOfSlot(slot);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const int other = names[i];
+            if (!isNamedCustom(in.file, other)) {
+                continue;
+            }
+            int& count = claims[std::size_t(slotOfOfficer(other))];
+            in.swornRank[std::size_t(slot)][i] = count;
+            // A slot that names the officer twice claims one place.
+            if (other != me && (i == 0 || other != names[0]) && !namesSworn(in.record(other), me)) {
+                ++count;
+            }
+        }
+    }
+}
+
 // clang-format off
 constexpr HealthRule kRules[] = {
     // %2 the field, %3 the slot's number
@@ -685,6 +707,7 @@ std::vector<Problem> warnings(const OfficerFile& file, const RosterLookup& roste
         }
     }
     findFirstsOfName(in);
+    findSwornRanks(in);
     std::vector<Problem> out;
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         if (isUnnamed(file.record(slot))) {

@@ -355,6 +355,66 @@ TEST(HealthCheck, FixesOfManyLinkedOfficersApplyTogether)
     }
 }
 
+// The free places of a sworn sibling go to the officers who name them without being named back,
+// in slot order; here against the first way, which counted the slots before each claim anew, on
+// files where many slots claim the same few officers.
+TEST(HealthCheck, SwornFixesTakeFreePlacesAsTheFirstWayGaveThem)
+{
+    const auto value = [](ConstOfficerRecord rec, const Field& f) { return int(readU16(rec, f)); };
+    const auto namesSworn = [&](ConstOfficerRecord rec, int number) {
+        return value(rec, swornSibling1) == number || value(rec, swornSibling2) == number;
+    };
+    const auto firstWay = [&](const OfficerFile& file, int slot, int other) {
+        const ConstOfficerRecord theirs = file.record(slotOfOfficer(other));
+        int rank = 0;
+        for (int s = 1; s < slot; ++s) {
+            const ConstOfficerRecord rec = file.record(s);
+            const bool names = !isUnnamed(rec) && (value(rec, swornSibling1) == other ||
+                                                   value(rec, swornSibling2) == other);
+            rank += names && officerOfSlot(s) != other && !namesSworn(theirs, officerOfSlot(s));
+        }
+        std::optional<FieldFix> fix;
+        for (const Field* place : {&swornSibling1, &swornSibling2}) {
+            const int v = value(theirs, *place);
+            if ((v == kNoOfficer || v == kNoOfficerItem) && rank-- == 0) {
+                fix = FieldFix{slotOfOfficer(other), &meaningOf(*place), officerOfSlot(slot)};
+            }
+        }
+        return fix;
+    };
+    std::mt19937_64 random(31);
+    std::size_t fixes = 0;
+    std::size_t withoutFix = 0;
+    for (int round = 0; round < 40; ++round) {
+        OfficerFile file;
+        for (int slot = 1; slot <= kSlotCount; ++slot) {
+            OfficerRecord rec = file.record(slot);
+            rec[familyName.offset] = random() % 5 != 0 ? 0x88 : 0; // some unnamed
+            rec[familyName.offset + 1] = 0x9F;
+            for (const Field* f : {&swornSibling1, &swornSibling2}) {
+                // From a few claims on each officer to many.
+                const auto r = random() % 16;
+                storeValue(rec, meaningOf(*f),
+                           r < 12 - round % 4 * 3 ? kNoOfficer
+                           : r < 13 - round % 4 * 3
+                               ? kNoOfficerItem
+                               : officerOfSlot(1 + int(random() % (round % 2 ? 8 : 60))));
+            }
+        }
+        for (const Problem& p : officerWarnings(file, test::shippedTables())) {
+            if (p.rule != "sworn-one-sided") {
+                continue;
+            }
+            const int other = value(file.record(p.slot), p.field->field);
+            ASSERT_EQ(p.fix, firstWay(file, p.slot, other))
+                << "round " << round << ", slot " << p.slot;
+            ++(p.fix ? fixes : withoutFix);
+        }
+    }
+    EXPECT_GT(fixes, 100u);
+    EXPECT_GT(withoutFix, 100u);
+}
+
 TEST(HealthCheck, SampleFileGivesNoWarning)
 {
     const OfficerFile file = imageOf(sample::buildSampleOfficerFile(test::shippedTables()).bytes());
