@@ -393,7 +393,7 @@ TEST(HealthCheck, SwornFixesTakeFreePlacesAsTheFirstWayGaveThem)
             rec[familyName.offset + 1] = 0x9F;
             for (const Field* f : {&swornSibling1, &swornSibling2}) {
                 // From a few claims on each officer to many.
-                const auto r = random() % 16;
+                const int r = int(random() % 16);
                 storeValue(rec, meaningOf(*f),
                            r < 12 - round % 4 * 3 ? kNoOfficer
                            : r < 13 - round % 4 * 3
