@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/common/UserSettings.h"
+#include "support/SharedUserSettings.h"
 
 namespace veltrane {
 namespace {
@@ -23,14 +24,11 @@ TEST(UserSettings, AValueWrittenIsReadBackFromVeltraneIniOutsideTheRealHome)
 #endif
 
     const QString key = QStringLiteral("test/written");
-    {
-        const auto settings = userSettings();
-        EXPECT_EQ(settings->format(), QSettings::IniFormat);
-        settings->setValue(key, 42);
-    }
+    EXPECT_EQ(userSettings()->format(), QSettings::IniFormat);
+    EXPECT_TRUE(test::writeUserSetting(key, 42));
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_EQ(userSettings()->value(key).toInt(), 42);
-    userSettings()->remove(key);
+    EXPECT_TRUE(test::writeUserSetting(key));
 }
 
 } // namespace

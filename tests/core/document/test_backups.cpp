@@ -21,6 +21,7 @@
 #include "core/document/OfficerDocument.h"
 #include "support/DocumentEdits.h"
 #include "support/FaultFiles.h"
+#include "support/SharedUserSettings.h"
 #include "support/TempDir.h"
 
 #ifdef Q_OS_LINUX
@@ -303,7 +304,7 @@ TEST_F(BackupTest, TheNumberKeptComesFromTheUserSettings)
         SCOPED_TRACE(count);
         ASSERT_TRUE(QDir(root()).removeRecursively());
         test::writeFile(path, officerFileBytes(1));
-        userSettings()->setValue(QLatin1String(kBackupCountKey), count);
+        ASSERT_TRUE(test::writeUserSetting(QLatin1String(kBackupCountKey), count));
         QByteArray beforeLastSave;
         for (int i = 0; i < 5; ++i) {
             doc.load(path);
@@ -315,7 +316,7 @@ TEST_F(BackupTest, TheNumberKeptComesFromTheUserSettings)
         EXPECT_EQ(test::readFile(backups().front().path), officerFileBytes(1));
         EXPECT_EQ(test::readFile(backups().back().path), beforeLastSave);
     }
-    userSettings()->remove(QLatin1String(kBackupCountKey));
+    ASSERT_TRUE(test::writeUserSetting(QLatin1String(kBackupCountKey)));
     EXPECT_EQ(backupCount(), kDefaultBackupCount);
 }
 
