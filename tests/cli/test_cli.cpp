@@ -924,6 +924,7 @@ TEST_F(Cli, TwoImportsAtOnceNeverLoseAChangeReportedAsWritten)
     int bothWritten = 0;
     int refusedChanged = 0;
     int refusedLocked = 0;
+    int notStarted = 0;
     QElapsedTimer took;
     took.start();
     for (int round = 0; round < kRounds; ++round) {
@@ -939,12 +940,20 @@ TEST_F(Cli, TwoImportsAtOnceNeverLoseAChangeReportedAsWritten)
                 p.waitForFinished();
             }
         }
+        // A program that never started has no exit code to read, and the round raced nothing:
+        // Wine was seen to fail a start now and then under this load. Such rounds are run again,
+        // a few at most.
+        if (runs[0].error() == QProcess::FailedToStart ||
+            runs[1].error() == QProcess::FailedToStart) {
+            const QProcess& p = runs[0].error() == QProcess::FailedToStart ? runs[0] : runs[1];
+            ASSERT_LT(++notStarted, 5) << p.errorString().toStdString();
+            --round;
+            continue;
+        }
         const QByteArray disk = readFile(sample_);
         int written = 0;
         for (int i = 0; i < 2; ++i) {
             QProcess& p = runs[i];
-            // A program that never started has no exit code to read.
-            ASSERT_NE(p.error(), QProcess::FailedToStart) << p.errorString().toStdString();
             ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
             const QString err = QString::fromUtf8(p.readAllStandardError());
             const bool onDisk = leadershipOf(disk, sides[i].officer) == 123;
